@@ -1,0 +1,62 @@
+#include "platform/core/atomic_file.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "platform/core/failure.hpp"
+
+namespace roadvex::platform {
+
+std::optional<std::string> readWholeFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream s;
+  s << in.rdbuf();
+  if (in.bad()) return std::nullopt;
+  return s.str();
+}
+
+void writeFileAtomically(const std::filesystem::path& path, std::string_view content) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
+  std::string tmp = path.string() + ".tmp-XXXXXX";
+  int fd = mkstemp(tmp.data());
+  if (fd < 0) throw Failure("Cannot write {0}: {1}", path.string(), std::strerror(errno));
+  auto fail = [&](const char* what) {
+    int err = errno;
+    ::close(fd);
+    ::unlink(tmp.c_str());
+    throw Failure("Cannot write {0}: {1} ({2})", path.string(), std::strerror(err), what);
+  };
+  const char* p = content.data();
+  std::size_t left = content.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      fail("write");
+    }
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  if (::fsync(fd) != 0) fail("flush");
+  ::fchmod(fd, 0644);
+  if (::close(fd) != 0) {
+    ::unlink(tmp.c_str());
+    throw Failure("Cannot write {0}: {1} (close)", path.string(), std::strerror(errno));
+  }
+  if (::rename(tmp.c_str(), path.c_str()) != 0) {
+    int err = errno;
+    ::unlink(tmp.c_str());
+    throw Failure("Cannot write {0}: {1} (rename)", path.string(), std::strerror(err));
+  }
+}
+
+}  // namespace roadvex::platform

@@ -1,0 +1,435 @@
+#include "platform/core/engine.hpp"
+
+#include <algorithm>
+#include <exception>
+
+#include "platform/core/failure.hpp"
+#include "platform/core/log.hpp"
+#include "platform/core/time.hpp"
+
+namespace roadvex::platform {
+namespace {
+Engine* g_current = nullptr;
+}
+
+Engine::Engine() : previous_(g_current) {
+  g_current = this;
+  Time::reset();
+}
+
+Engine::~Engine() {
+  shutdown();
+  g_current = previous_;
+}
+
+Engine& Engine::current() {
+  if (!g_current) throw Failure("No engine is running");
+  return *g_current;
+}
+
+bool Engine::exists() { return g_current != nullptr; }
+
+bool Engine::guard(const char* where, const std::function<void()>& fn) {
+  try {
+    fn();
+    return true;
+  } catch (const std::exception& e) {
+    Log::error(e.what());
+  } catch (...) {
+    Log::error(std::string("unknown failure in ") + where);
+  }
+  return false;
+}
+
+// ---- objects ------------------------------------------------------------------------------
+
+SceneObject* Engine::createObject(std::string name, Transform* parent) {
+  auto o = std::make_unique<SceneObject>(*this, std::move(name));
+  SceneObject* raw = o.get();
+  raw->sceneIndex_ = activeScene_;
+  objects_.push_back(std::move(o));
+  if (parent) raw->transform().setParent(parent, false);
+  return raw;
+}
+
+void Engine::destroy(SceneObject* object) {
+  if (!object || object->destroyRequested_) return;
+  // Mark the whole subtree, so that lookups stop finding it at once.
+  std::vector<SceneObject*> stack{object};
+  while (!stack.empty()) {
+    SceneObject* o = stack.back();
+    stack.pop_back();
+    o->destroyRequested_ = true;
+    for (auto& c : o->components_) c->destroyRequested_ = true;
+    for (Transform* t : o->transform().children()) stack.push_back(&t->object());
+  }
+  pendingDestroyObjects_.push_back(object);
+}
+
+void Engine::destroy(Component* component) {
+  if (!component || component->destroyRequested_) return;
+  component->destroyRequested_ = true;
+  pendingDestroyComponents_.push_back(component);
+}
+
+void Engine::destroyImmediately(SceneObject* object) {
+  if (!object) return;
+  destroySubtreeNow(object);
+}
+
+void Engine::keepAcrossSceneLoads(SceneObject* object) {
+  if (object) object->transform().root()->object().survivesSceneLoads_ = true;
+}
+
+std::vector<SceneObject*> Engine::rootObjects() const {
+  std::vector<SceneObject*> out;
+  for (auto& o : objects_)
+    if (!o->transform().parent() && !o->destroyRequested_) out.push_back(o.get());
+  return out;
+}
+
+SceneObject* Engine::findObject(const std::string& name) const {
+  for (auto& o : objects_)
+    if (!o->destroyRequested_ && o->activeInHierarchy() && o->name() == name) return o.get();
+  return nullptr;
+}
+
+Engine::ConstructionScope::ConstructionScope(Engine& e) : engine_(e) { ++engine_.constructionDepth_; }
+
+Engine::ConstructionScope::~ConstructionScope() {
+  if (--engine_.constructionDepth_ == 0) engine_.flushConstruction();
+}
+
+void Engine::registerComponent(Component* c) {
+  components_.push_back(c);
+  if (constructionDepth_ > 0) {
+    c->pendingConstruction_ = true;
+    pendingWake_.push_back(c);
+  } else if (c->object().activeInHierarchy()) {
+    wake(c);
+  }
+}
+
+void Engine::flushConstruction() {
+  // Wake in creation order; a hook may create more objects (those wake at once, depth is 0 now).
+  auto pending = std::move(pendingWake_);
+  pendingWake_.clear();
+  for (Component* c : pending) c->pendingConstruction_ = false;
+  for (Component* c : pending)
+    if (!c->destroyRequested_ && c->object().activeInHierarchy()) wake(c);
+}
+
+void Engine::wake(Component* c) {
+  if (!c->created_) {
+    c->created_ = true;
+    guard("onCreate", [c] { c->onCreate(); });
+  }
+  if (!c->live_ && c->enabled_ && !c->destroyRequested_ && c->object().activeInHierarchy()) enableHook(c);
+}
+
+void Engine::enableHook(Component* c) {
+  c->live_ = true;
+  guard("onEnable", [c] { c->onEnable(); });
+}
+
+void Engine::disableHook(Component* c) {
+  c->live_ = false;
+  c->stopAllRoutines();
+  guard("onDisable", [c] { c->onDisable(); });
+}
+
+void Engine::destroySubtreeNow(SceneObject* object) {
+  // Collect the subtree (parents before children).
+  std::vector<SceneObject*> subtree;
+  std::vector<SceneObject*> stack{object};
+  while (!stack.empty()) {
+    SceneObject* o = stack.back();
+    stack.pop_back();
+    subtree.push_back(o);
+    o->destroyRequested_ = true;
+    const auto& kids = o->transform().children();
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(&(*it)->object());
+  }
+  for (SceneObject* o : subtree)
+    for (auto& c : o->components_) {
+      c->destroyRequested_ = true;
+      if (c->live_) disableHook(c.get());
+    }
+  for (SceneObject* o : subtree)
+    for (auto& c : o->components_) {
+      c->stopAllRoutines();
+      if (c->created_) guard("onDestroy", [&c] { c->onDestroy(); });
+    }
+  object->transform().detachFromParent();
+  for (SceneObject* o : subtree) {
+    for (auto& c : o->components_) std::replace(components_.begin(), components_.end(), c.get(), (Component*)nullptr);
+    pendingWake_.erase(std::remove_if(pendingWake_.begin(), pendingWake_.end(),
+                                      [o](Component* c) { return &c->object() == o; }),
+                       pendingWake_.end());
+  }
+  // Free children before parents: a child's transform points at its parent's.
+  for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
+    SceneObject* o = *it;
+    o->transform_.children_.clear();
+    o->transform_.parent_ = nullptr;
+    auto pos = std::find_if(objects_.begin(), objects_.end(), [o](auto& p) { return p.get() == o; });
+    if (pos != objects_.end()) objects_.erase(pos);
+  }
+}
+
+void Engine::finishDestruction() {
+  while (!pendingDestroyComponents_.empty() || !pendingDestroyObjects_.empty()) {
+    auto comps = std::move(pendingDestroyComponents_);
+    pendingDestroyComponents_.clear();
+    for (Component* c : comps) {
+      // Skip components whose whole object is going too (handled below).
+      SceneObject& o = c->object();
+      if (std::find(pendingDestroyObjects_.begin(), pendingDestroyObjects_.end(), &o) != pendingDestroyObjects_.end())
+        continue;
+      if (c->live_) disableHook(c);
+      c->stopAllRoutines();
+      if (c->created_) guard("onDestroy", [c] { c->onDestroy(); });
+      std::replace(components_.begin(), components_.end(), c, (Component*)nullptr);
+      pendingWake_.erase(std::remove(pendingWake_.begin(), pendingWake_.end(), c), pendingWake_.end());
+      auto& list = o.components_;
+      list.erase(std::remove_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; }), list.end());
+    }
+    auto objs = std::move(pendingDestroyObjects_);
+    pendingDestroyObjects_.clear();
+    for (SceneObject* o : objs) {
+      bool stillThere = std::any_of(objects_.begin(), objects_.end(), [o](auto& p) { return p.get() == o; });
+      if (stillThere) destroySubtreeNow(o);
+    }
+  }
+  components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
+}
+
+// ---- systems ------------------------------------------------------------------------------
+
+void Engine::addSystem(EngineSystem* system) {
+  if (system && std::find(systems_.begin(), systems_.end(), system) == systems_.end()) systems_.push_back(system);
+}
+
+void Engine::removeSystem(EngineSystem* system) {
+  systems_.erase(std::remove(systems_.begin(), systems_.end(), system), systems_.end());
+}
+
+// ---- scenes -------------------------------------------------------------------------------
+
+void Engine::registerScene(int buildIndex, std::string name, SceneBuilder builder) {
+  scenes_[buildIndex] = SceneInfo{std::move(name), std::move(builder)};
+}
+
+bool Engine::hasScene(int buildIndex) const { return scenes_.count(buildIndex) > 0; }
+
+void Engine::loadScene(int buildIndex) {
+  if (!hasScene(buildIndex)) throw Failure("Scene with build index {0} is not in the build", buildIndex);
+  pendingScene_ = buildIndex;
+}
+
+void Engine::reloadActiveScene() {
+  if (activeScene_ >= 0) loadScene(activeScene_);
+}
+
+void Engine::loadSceneNow(int buildIndex) {
+  if (!hasScene(buildIndex)) throw Failure("Scene with build index {0} is not in the build", buildIndex);
+  performSceneLoad(buildIndex);
+}
+
+std::string Engine::activeSceneName() const {
+  auto it = scenes_.find(activeScene_);
+  return it == scenes_.end() ? std::string() : it->second.name;
+}
+
+void Engine::performSceneLoad(int buildIndex) {
+  for (SceneObject* root : rootObjects())
+    if (!root->survivesSceneLoads_) destroySubtreeNow(root);
+  finishDestruction();
+  activeScene_ = buildIndex;
+  {
+    ConstructionScope scope(*this);
+    guard("scene builder", [&] { scenes_.at(buildIndex).builder(*this); });
+  }
+  for (EngineSystem* s : std::vector<EngineSystem*>(systems_)) s->onSceneLoaded(buildIndex);
+  if (onSceneLoaded) guard("scene loaded", [&] { onSceneLoaded(buildIndex); });
+}
+
+// ---- the loop -----------------------------------------------------------------------------
+
+template <class Hook>
+void Engine::forEachLiveComponent(Hook hook) {
+  for (std::size_t i = 0; i < components_.size(); ++i) {
+    Component* c = components_[i];
+    if (c && c->live_ && c->started_ && !c->destroyRequested_) hook(c);
+  }
+}
+
+void Engine::runStarts() {
+  for (std::size_t i = 0; i < components_.size(); ++i) {
+    Component* c = components_[i];
+    if (c && c->live_ && !c->started_ && !c->destroyRequested_) {
+      c->started_ = true;
+      guard("onStart", [c] { c->onStart(); });
+    }
+  }
+}
+
+void Engine::runFixedSteps() {
+  const float step = Time::fixedDeltaTime();
+  fixedAccumulator_ += Time::deltaTime();
+  while (fixedAccumulator_ + 1e-6f >= step) {
+    fixedAccumulator_ -= step;
+    Time::beginFixedStep();
+    forEachLiveComponent([](Component* c) { guard("onFixedStep", [c] { c->onFixedStep(); }); });
+    for (EngineSystem* s : std::vector<EngineSystem*>(systems_))
+      guard("physics step", [s, step] { s->onPhysicsStep(step); });
+    Time::endFixedStep();
+  }
+}
+
+void Engine::runFrame(float unscaledSeconds) {
+  Time::beginFrame(unscaledSeconds);
+  for (EngineSystem* s : std::vector<EngineSystem*>(systems_)) guard("frame start", [s] { s->onFrameStart(); });
+  runStarts();
+  runFixedSteps();
+  forEachLiveComponent([](Component* c) { guard("onUpdate", [c] { c->onUpdate(); }); });
+  runRoutines(RoutinePhase::Frame);
+  forEachLiveComponent([](Component* c) { guard("onLateUpdate", [c] { c->onLateUpdate(); }); });
+  for (EngineSystem* s : std::vector<EngineSystem*>(systems_)) guard("late update", [s] { s->onLateUpdate(); });
+  for (EngineSystem* s : std::vector<EngineSystem*>(systems_)) guard("render", [s] { s->onRender(); });
+  runRoutines(RoutinePhase::EndOfFrame);
+  for (EngineSystem* s : std::vector<EngineSystem*>(systems_)) guard("frame end", [s] { s->onFrameEnd(); });
+  finishDestruction();
+  compactRoutines();
+  if (pendingScene_ >= 0) {
+    int index = pendingScene_;
+    pendingScene_ = -1;
+    performSceneLoad(index);
+  }
+}
+
+void Engine::shutdown() {
+  for (std::size_t i = 0; i < components_.size(); ++i) {
+    Component* c = components_[i];
+    if (c && c->created_ && !c->destroyRequested_) guard("onApplicationQuit", [c] { c->onApplicationQuit(); });
+  }
+  for (SceneObject* root : rootObjects()) destroySubtreeNow(root);
+  pendingDestroyObjects_.clear();
+  pendingDestroyComponents_.clear();
+  // Objects marked earlier but not yet freed.
+  while (!objects_.empty()) destroySubtreeNow(&objects_.front()->transform().root()->object());
+  for (auto& r : routines_)
+    if (r->handle) r->handle.destroy();
+  routines_.clear();
+  components_.clear();
+}
+
+// ---- routines -----------------------------------------------------------------------------
+
+RoutineId Engine::startRoutine(Component& owner, Routine routine) {
+  if (!owner.isActiveAndEnabled() || owner.destroyRequested_) {
+    Log::warning("A routine cannot start on an inactive or destroyed component");
+    return 0;
+  }
+  auto entry = std::make_unique<RoutineEntry>();
+  entry->id = nextRoutineId_++;
+  entry->owner = &owner;
+  entry->ownerAlive = owner.aliveToken();
+  entry->handle = routine.release();
+  RoutineEntry* raw = entry.get();
+  routines_.push_back(std::move(entry));
+  owner.routines_.push_back(raw->id);
+  if (!stepRoutine(*raw, RoutinePhase::Frame)) raw->ended = true;
+  return raw->id;
+}
+
+void Engine::stopRoutine(RoutineId id) {
+  for (auto& r : routines_)
+    if (r->id == id) r->ended = true;
+}
+
+std::size_t Engine::runningRoutineCount() const {
+  return static_cast<std::size_t>(std::count_if(routines_.begin(), routines_.end(), [](auto& r) { return !r->ended; }));
+}
+
+namespace {
+bool waitIsOver(const Routine::promise_type& p, bool endOfFramePhase) {
+  switch (p.wait) {
+    case RoutineWait::Start: return true;
+    case RoutineWait::Child: return false;
+    case RoutineWait::EndOfFrame: return endOfFramePhase;
+    default: break;
+  }
+  if (endOfFramePhase || Time::frameCount() <= p.suspendedFrame) return false;
+  switch (p.wait) {
+    case RoutineWait::GameTime: return Time::time() >= p.until;
+    case RoutineWait::RealTime: return Time::realtimeSinceStartup() >= p.until;
+    case RoutineWait::NextFrame: return true;
+    case RoutineWait::Until: return p.condition ? p.condition() : true;
+    default: return false;
+  }
+}
+}  // namespace
+
+bool Engine::stepRoutine(RoutineEntry& entry, RoutinePhase phase) {
+  auto alive = entry.ownerAlive.lock();
+  if (!alive || !*alive || entry.owner->destroyRequested_ || !entry.owner->live_) return false;
+  Routine::Handle h = entry.handle;
+  while (h.promise().wait == RoutineWait::Child && h.promise().child) h = h.promise().child;
+  bool over = false;
+  if (!guard("routine", [&] { over = waitIsOver(h.promise(), phase == RoutinePhase::EndOfFrame); })) return false;
+  if (!over) return true;
+  for (;;) {
+    h.promise().wait = RoutineWait::Start;
+    h.resume();
+    if (entry.ended) return false;  // stopped from inside its own step
+    if (h.promise().error) {
+      try {
+        std::rethrow_exception(h.promise().error);
+      } catch (const std::exception& e) {
+        Log::error(e.what());
+      } catch (...) {
+        Log::error("unknown failure in a routine");
+      }
+      return false;
+    }
+    if (h.done()) {
+      if (h == entry.handle) return false;
+      Routine::Handle parent = entry.handle;
+      while (parent.promise().child != h) parent = parent.promise().child;
+      parent.promise().child = {};
+      h = parent;  // resume the parent at once; its awaiter frees the finished child
+      continue;
+    }
+    if (h.promise().wait == RoutineWait::Child && h.promise().child) {
+      h = h.promise().child;  // a nested routine's first step runs at once
+      continue;
+    }
+    return true;
+  }
+}
+
+void Engine::runRoutines(RoutinePhase phase) {
+  std::size_t n = routines_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    RoutineEntry* e = routines_[i].get();
+    if (e->ended) continue;
+    if (!stepRoutine(*e, phase)) e->ended = true;
+  }
+}
+
+void Engine::compactRoutines() {
+  auto it = std::remove_if(routines_.begin(), routines_.end(), [](auto& r) { return r->ended; });
+  for (auto j = it; j != routines_.end(); ++j) {
+    RoutineEntry& e = **j;
+    auto alive = e.ownerAlive.lock();
+    if (alive && *alive) {
+      auto& ids = e.owner->routines_;
+      ids.erase(std::remove(ids.begin(), ids.end(), e.id), ids.end());
+    }
+    if (e.handle) e.handle.destroy();
+  }
+  routines_.erase(it, routines_.end());
+}
+
+}  // namespace roadvex::platform

@@ -1,0 +1,176 @@
+#pragma once
+// The engine core: owns every scene object, delivers component hooks, runs routines, steps the
+// clock and the fixed physics steps, loads scenes after the frame and destroys objects at frame end.
+//
+// One frame (runFrame):
+//   1. clock advances; systems' onFrameStart (input is read here)
+//   2. onStart for components that have not started
+//   3. zero or more physics steps: onFixedStep of every component, then each system's onPhysicsStep
+//   4. onUpdate of every component, then routines waiting in game or real time or for a frame
+//   5. onLateUpdate of every component; systems' onLateUpdate
+//   6. systems' onRender
+//   7. routines waiting for the end of the frame; systems' onFrameEnd
+//   8. deferred destruction, then a requested scene load
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/component.hpp"
+#include "platform/core/routine.hpp"
+#include "platform/core/scene_object.hpp"
+
+namespace roadvex::platform {
+
+// A service the engine steps every frame (physics, rendering, input, audio). All hooks are optional.
+class EngineSystem {
+ public:
+  virtual ~EngineSystem() = default;
+  virtual void onFrameStart() {}
+  virtual void onPhysicsStep(float /*stepSeconds*/) {}
+  virtual void onLateUpdate() {}
+  virtual void onRender() {}
+  virtual void onFrameEnd() {}
+  // A scene finished loading.
+  virtual void onSceneLoaded(int /*buildIndex*/) {}
+};
+
+using SceneBuilder = std::function<void(Engine&)>;
+
+class Engine {
+ public:
+  Engine();
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // The engine of this run (the most recently constructed live one).
+  static Engine& current();
+  static bool exists();
+
+  // ---- objects
+  SceneObject* createObject(std::string name, Transform* parent = nullptr);
+  // Marks the object and its subtree for destruction at the end of the frame.
+  void destroy(SceneObject* object);
+  void destroy(Component* component);
+  // Destroys now (used by scene loads and shutdown); not for use inside component hooks.
+  void destroyImmediately(SceneObject* object);
+  void keepAcrossSceneLoads(SceneObject* object);
+  // Root objects in creation order.
+  std::vector<SceneObject*> rootObjects() const;
+  SceneObject* findObject(const std::string& name) const;
+  template <class T>
+  T* findComponent(bool includeInactive = false) const {
+    for (auto& o : objects_)
+      if (!o->isDestroyed() && (includeInactive || o->activeInHierarchy()))
+        if (T* t = o->getComponent<T>()) return t;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> findComponents(bool includeInactive = false) const {
+    std::vector<T*> out;
+    for (auto& o : objects_)
+      if (!o->isDestroyed() && (includeInactive || o->activeInHierarchy()))
+        for (T* t : o->getComponents<T>()) out.push_back(t);
+    return out;
+  }
+  std::size_t objectCount() const { return objects_.size(); }
+
+  // While a construction scope is open, new components receive onCreate/onEnable only when the
+  // outermost scope closes, so a template's components can find each other when they wake.
+  class ConstructionScope {
+   public:
+    explicit ConstructionScope(Engine& e);
+    ~ConstructionScope();
+    ConstructionScope(const ConstructionScope&) = delete;
+    ConstructionScope& operator=(const ConstructionScope&) = delete;
+   private:
+    Engine& engine_;
+  };
+
+  // ---- systems
+  void addSystem(EngineSystem* system);
+  void removeSystem(EngineSystem* system);
+
+  // ---- scenes
+  void registerScene(int buildIndex, std::string name, SceneBuilder builder);
+  bool hasScene(int buildIndex) const;
+  // Loaded after the current frame; the old scene's objects are destroyed, survivors stay.
+  void loadScene(int buildIndex);
+  void reloadActiveScene();
+  // Loads at once (start-up and tests).
+  void loadSceneNow(int buildIndex);
+  int activeSceneIndex() const { return activeScene_; }
+  std::string activeSceneName() const;
+  bool sceneLoadPending() const { return pendingScene_ >= 0; }
+  std::function<void(int)> onSceneLoaded;
+
+  // ---- the loop
+  void runFrame(float unscaledSeconds);
+  // Delivers onApplicationQuit to every live component, then destroys everything.
+  void shutdown();
+  bool quitRequested() const { return quitRequested_; }
+  void requestQuit() { quitRequested_ = true; }
+
+  // Runs fn, logging a failure instead of letting it escape. Returns false on failure.
+  static bool guard(const char* where, const std::function<void()>& fn);
+
+  // ---- routines (used by Component)
+  RoutineId startRoutine(Component& owner, Routine routine);
+  void stopRoutine(RoutineId id);
+  std::size_t runningRoutineCount() const;
+
+ private:
+  friend class SceneObject;
+  friend class Component;
+
+  struct RoutineEntry {
+    RoutineId id;
+    Component* owner;
+    std::weak_ptr<bool> ownerAlive;
+    Routine::Handle handle;
+    bool ended = false;
+  };
+  enum class RoutinePhase { Frame, EndOfFrame };
+
+  void registerComponent(Component* c);
+  void wake(Component* c);               // onCreate once, then onEnable if active and enabled
+  void enableHook(Component* c);
+  void disableHook(Component* c);
+  void flushConstruction();
+  void runStarts();
+  void runFixedSteps();
+  void runRoutines(RoutinePhase phase);
+  // Returns false when the routine ended (finished, failed, or its owner went away).
+  bool stepRoutine(RoutineEntry& entry, RoutinePhase phase);
+  void compactRoutines();
+  void finishDestruction();
+  void destroySubtreeNow(SceneObject* object);
+  void performSceneLoad(int buildIndex);
+  template <class Hook>
+  void forEachLiveComponent(Hook hook);
+
+  std::vector<std::unique_ptr<SceneObject>> objects_;
+  std::vector<Component*> components_;   // creation order; null once destroyed
+  std::vector<Component*> pendingWake_;
+  int constructionDepth_ = 0;
+  std::vector<SceneObject*> pendingDestroyObjects_;
+  std::vector<Component*> pendingDestroyComponents_;
+  std::vector<EngineSystem*> systems_;
+  std::vector<std::unique_ptr<RoutineEntry>> routines_;
+  RoutineId nextRoutineId_ = 1;
+  float fixedAccumulator_ = 0;
+
+  struct SceneInfo {
+    std::string name;
+    SceneBuilder builder;
+  };
+  std::map<int, SceneInfo> scenes_;
+  int activeScene_ = -1;
+  int pendingScene_ = -1;
+  bool quitRequested_ = false;
+  Engine* previous_ = nullptr;
+};
+
+}  // namespace roadvex::platform

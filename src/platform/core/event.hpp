@@ -1,0 +1,42 @@
+#pragma once
+// A multicast notification. Handlers run synchronously in subscription order; a handler added twice
+// runs twice; unsubscribing removes the most recently added equal handler; raising works on the list
+// as it was when raising began, so changes made by handlers affect only later raisings.
+#include <algorithm>
+#include <vector>
+
+#include "platform/core/delegate.hpp"
+
+namespace roadvex::platform {
+
+template <class... Args>
+class Event {
+ public:
+  using Handler = Delegate<void(Args...)>;
+
+  void subscribe(const Handler& handler) {
+    if (handler) handlers_.push_back(handler);
+  }
+  void unsubscribe(const Handler& handler) {
+    auto it = std::find(handlers_.rbegin(), handlers_.rend(), handler);
+    if (it != handlers_.rend()) handlers_.erase(std::next(it).base());
+  }
+  Event& operator+=(const Handler& handler) { subscribe(handler); return *this; }
+  Event& operator-=(const Handler& handler) { unsubscribe(handler); return *this; }
+
+  void raise(Args... args) const {
+    if (handlers_.empty()) return;
+    const std::vector<Handler> snapshot = handlers_;
+    for (const Handler& h : snapshot) h(args...);
+  }
+  void operator()(Args... args) const { raise(args...); }
+
+  std::size_t count() const { return handlers_.size(); }
+  bool empty() const { return handlers_.empty(); }
+  void clear() { handlers_.clear(); }
+
+ private:
+  std::vector<Handler> handlers_;
+};
+
+}  // namespace roadvex::platform

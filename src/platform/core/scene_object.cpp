@@ -1,0 +1,68 @@
+#include "platform/core/scene_object.hpp"
+
+#include "platform/core/engine.hpp"
+
+namespace roadvex::platform {
+
+SceneObject::SceneObject(Engine& engine, std::string name)
+    : engine_(engine), name_(std::move(name)), transform_(*this) {}
+
+SceneObject::~SceneObject() = default;
+
+bool SceneObject::activeInHierarchy() const {
+  for (const Transform* t = &transform_; t; t = t->parent())
+    if (!t->object().activeSelf_) return false;
+  return true;
+}
+
+void SceneObject::setLayerRecursively(int layer) {
+  layer_ = layer;
+  for (Transform* c : transform_.children()) c->object().setLayerRecursively(layer);
+}
+
+void SceneObject::setActive(bool active) {
+  if (activeSelf_ == active) return;
+  bool was = activeInHierarchy();
+  activeSelf_ = active;
+  hierarchyActivityChanged(was);
+}
+
+void SceneObject::attach(std::unique_ptr<Component> component) {
+  Component* raw = component.get();
+  raw->object_ = this;
+  components_.push_back(std::move(component));
+  engine_.registerComponent(raw);
+}
+
+void SceneObject::hierarchyActivityChanged(bool wasActiveInHierarchy) {
+  bool now = activeInHierarchy();
+  if (now == wasActiveInHierarchy) return;
+  if (now)
+    deliverActivation();
+  else
+    deliverDeactivation();
+}
+
+void SceneObject::deliverActivation() {
+  if (!activeSelf_ || destroyRequested_) return;
+  // Index loop: a hook may add components to this object.
+  for (std::size_t i = 0; i < components_.size(); ++i) {
+    Component* c = components_[i].get();
+    if (!c->pendingConstruction_ && !c->destroyRequested_) engine_.wake(c);
+    if (!activeInHierarchy()) return;  // a hook deactivated us
+  }
+  auto children = transform_.children();
+  for (Transform* c : children) c->object().deliverActivation();
+}
+
+void SceneObject::deliverDeactivation() {
+  for (std::size_t i = 0; i < components_.size(); ++i) {
+    Component* c = components_[i].get();
+    if (c->live_) engine_.disableHook(c);
+  }
+  auto children = transform_.children();
+  for (Transform* c : children)
+    if (c->object().activeSelf_) c->object().deliverDeactivation();
+}
+
+}  // namespace roadvex::platform

@@ -1,0 +1,120 @@
+#pragma once
+// A node of the scene: a name, a transform, a layer, an active flag and components.
+// Objects are owned by the engine; destroy them through Engine::destroy (deferred to frame end).
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "platform/core/component.hpp"
+#include "platform/core/engine_object.hpp"
+#include "platform/core/transform.hpp"
+
+namespace roadvex::platform {
+
+class Engine;
+
+class SceneObject : public EngineObject {
+ public:
+  SceneObject(Engine& engine, std::string name);
+  ~SceneObject() override;
+
+  const std::string& name() const { return name_; }
+  void setName(std::string name) { name_ = std::move(name); }
+  const std::string& tag() const { return tag_; }
+  void setTag(std::string tag) { tag_ = std::move(tag); }
+  int layer() const { return layer_; }
+  void setLayer(int layer) { layer_ = layer; }
+  // Sets the layer of this object and every descendant.
+  void setLayerRecursively(int layer);
+
+  Transform& transform() { return transform_; }
+  const Transform& transform() const { return transform_; }
+  Engine& engine() const { return engine_; }
+
+  bool activeSelf() const { return activeSelf_; }
+  bool activeInHierarchy() const;
+  void setActive(bool active);
+
+  bool isDestroyed() const { return destroyRequested_; }
+  bool survivesSceneLoads() const { return survivesSceneLoads_; }
+  int sceneIndex() const { return sceneIndex_; }
+
+  template <class T, class... Args>
+  T* addComponent(Args&&... args) {
+    static_assert(std::is_base_of_v<Component, T>);
+    auto c = std::make_unique<T>(std::forward<Args>(args)...);
+    T* raw = c.get();
+    attach(std::move(c));
+    return raw;
+  }
+
+  template <class T>
+  T* getComponent() const {
+    for (auto& c : components_)
+      if (!c->destroyRequested_)
+        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> getComponents() const {
+    std::vector<T*> out;
+    for (auto& c : components_)
+      if (!c->destroyRequested_)
+        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    return out;
+  }
+  // Depth-first, this object first; inactive objects only with includeInactive.
+  template <class T>
+  T* getComponentInChildren(bool includeInactive = false) const {
+    if (!includeInactive && !activeInHierarchy()) return nullptr;
+    if (T* t = getComponent<T>()) return t;
+    for (Transform* c : transform_.children())
+      if (T* t = c->object().template getComponentInChildren<T>(includeInactive)) return t;
+    return nullptr;
+  }
+  template <class T>
+  void getComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+    if (!includeInactive && !activeInHierarchy()) return;
+    for (T* t : getComponents<T>()) out.push_back(t);
+    for (Transform* c : transform_.children())
+      c->object().template getComponentsInChildren<T>(out, includeInactive);
+  }
+  template <class T>
+  std::vector<T*> getComponentsInChildren(bool includeInactive = false) const {
+    std::vector<T*> out;
+    getComponentsInChildren<T>(out, includeInactive);
+    return out;
+  }
+  template <class T>
+  T* getComponentInParent() const {
+    for (const Transform* t = &transform_; t; t = t->parent())
+      if (T* c = t->object().template getComponent<T>()) return c;
+    return nullptr;
+  }
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+ private:
+  friend class Engine;
+  friend class Transform;
+  friend class Component;
+
+  void attach(std::unique_ptr<Component> component);
+  // After the object or an ancestor changed activity or parent: deliver enable/disable hooks.
+  void hierarchyActivityChanged(bool wasActiveInHierarchy);
+  void deliverActivation();
+  void deliverDeactivation();
+
+  Engine& engine_;
+  std::string name_;
+  std::string tag_ = "Untagged";
+  int layer_ = 0;
+  bool activeSelf_ = true;
+  bool destroyRequested_ = false;
+  bool survivesSceneLoads_ = false;
+  int sceneIndex_ = -1;
+  Transform transform_;
+  std::vector<std::unique_ptr<Component>> components_;
+};
+
+}  // namespace roadvex::platform

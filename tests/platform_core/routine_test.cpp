@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/core/engine.hpp"
+#include "platform/core/time.hpp"
+
+using namespace roadvex::platform;
+
+namespace {
+class Runner : public Component {
+ public:
+  std::vector<std::string> log;
+  bool flag = false;
+
+  Routine Waits() {
+    log.push_back("begin");
+    co_await WaitSeconds{0.5f};
+    log.push_back("game:" + std::to_string(Time::frameCount()));
+    co_await WaitRealSeconds{1.0f};
+    log.push_back("real:" + std::to_string(Time::frameCount()));
+    co_await NextFrame{};
+    log.push_back("next:" + std::to_string(Time::frameCount()));
+    co_await WaitUntil{[this] { return flag; }};
+    log.push_back("until");
+    co_await Inner();
+    log.push_back("after-inner");
+  }
+  Routine Inner() {
+    log.push_back("inner-begin");
+    co_await NextFrame{};
+    log.push_back("inner-end");
+  }
+  Routine EndOfFrame() {
+    co_await WaitEndOfFrame{};
+    log.push_back("eof:" + std::to_string(Time::frameCount()));
+  }
+};
+
+class RoutineTest : public ::testing::Test {
+ protected:
+  Engine engine;
+  Runner* runner = engine.createObject("R")->addComponent<Runner>();
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) engine.runFrame(0.1f);
+  }
+};
+}  // namespace
+
+TEST_F(RoutineTest, FirstStepRunsAtOnceAndWaitsResumeInOrder) {
+  runner->startRoutine(runner->Waits());
+  ASSERT_EQ(runner->log, (std::vector<std::string>{"begin"}));
+  frames(5);
+  EXPECT_EQ(runner->log.back(), "game:5");
+  frames(10);
+  EXPECT_EQ(runner->log.back(), "real:15");
+  frames(1);
+  EXPECT_EQ(runner->log.back(), "next:16");
+  frames(3);
+  EXPECT_EQ(runner->log.back(), "next:16");
+  runner->flag = true;
+  frames(1);
+  EXPECT_EQ(runner->log.back(), "inner-begin");
+  frames(1);
+  EXPECT_EQ(runner->log.back(), "after-inner");
+  EXPECT_EQ(engine.runningRoutineCount(), 0u);
+}
+
+TEST_F(RoutineTest, GameTimeWaitFollowsTimeScaleButRealTimeDoesNot) {
+  Time::setTimeScale(0.5f);
+  runner->startRoutine(runner->Waits());
+  frames(5);
+  EXPECT_EQ(runner->log.size(), 1u) << "0.5 s of game time takes 10 frames at half speed";
+  frames(5);
+  EXPECT_EQ(runner->log.back(), "game:10");
+  frames(10);
+  EXPECT_EQ(runner->log.back(), "real:20");
+}
+
+TEST_F(RoutineTest, EndOfFrameResumesInTheSameFrame) {
+  engine.runFrame(0.1f);
+  runner->startRoutine(runner->EndOfFrame());
+  engine.runFrame(0.1f);
+  EXPECT_EQ(runner->log, (std::vector<std::string>{"eof:2"}));
+}
+
+TEST_F(RoutineTest, DisablingOrDestroyingTheOwnerStopsRoutines) {
+  runner->startRoutine(runner->Waits());
+  runner->setEnabled(false);
+  frames(30);
+  EXPECT_EQ(runner->log.size(), 1u);
+  runner->setEnabled(true);
+  runner->startRoutine(runner->Waits());
+  engine.destroy(&runner->object());
+  frames(30);
+  EXPECT_EQ(engine.runningRoutineCount(), 0u);
+}
+
+TEST_F(RoutineTest, StopRoutineEndsOnlyThatRoutine) {
+  RoutineId a = runner->startRoutine(runner->Waits());
+  runner->startRoutine(runner->EndOfFrame());
+  runner->stopRoutine(a);
+  frames(1);
+  EXPECT_EQ(runner->log, (std::vector<std::string>{"begin", "eof:1"}));
+}
