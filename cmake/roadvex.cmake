@@ -1,11 +1,15 @@
 # Helpers shared by every folder's CMakeLists.txt.
 
-# roadvex_library(NAME [DEPS targets...] [PRIVATE_DEPS targets...])
-# A static library of every .cpp in the calling folder; headers are included as "folder/file.hpp"
-# relative to src/.
+# roadvex_library(NAME [RECURSE] [DEPS targets...] [PRIVATE_DEPS targets...])
+# A static library of every .cpp in the calling folder (and its subfolders with RECURSE); headers
+# are included as "folder/file.hpp" relative to src/.
 function(roadvex_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  cmake_parse_arguments(ARG "RECURSE" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+  if(ARG_RECURSE)
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  else()
+    file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  endif()
   if(sources)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}/src")
