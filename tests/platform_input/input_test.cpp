@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/device.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/core/time.hpp"
+#include "platform/input/input.hpp"
+
+using namespace roadvex::platform;
+
+namespace {
+
+class InputTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Input::reset();
+    Device::setScreenSize({400, 800});
+  }
+  void TearDown() override { Input::reset(); }
+};
+
+TEST_F(InputTest, PointerEdgesLastExactlyOneFrame) {
+  Input::feedPointerDown(10, 100);
+  EXPECT_FALSE(Input::pointerDown()) << "fed events wait for the frame to advance";
+  Input::advanceFrame();
+  EXPECT_TRUE(Input::pointerDown());
+  EXPECT_TRUE(Input::pointerHeld());
+  EXPECT_FALSE(Input::pointerUp());
+  Input::advanceFrame();
+  EXPECT_FALSE(Input::pointerDown());
+  EXPECT_TRUE(Input::pointerHeld());
+  Input::feedPointerUp();
+  Input::advanceFrame();
+  EXPECT_TRUE(Input::pointerUp());
+  EXPECT_FALSE(Input::pointerHeld());
+  Input::advanceFrame();
+  EXPECT_FALSE(Input::pointerUp());
+}
+
+TEST_F(InputTest, WindowPixelsBecomeScreenPixelsFromTheBottom) {
+  Input::feedPointerDown(10, 100);
+  Input::advanceFrame();
+  EXPECT_EQ(Input::pointerPosition(), Vec2(10, 700));
+  Input::feedPointerMove(30, 0);
+  Input::advanceFrame();
+  EXPECT_EQ(Input::pointerPosition(), Vec2(30, 800));
+  EXPECT_EQ(Input::pointerDelta(), Vec2(20, 100));
+  EXPECT_EQ(Input::screenToWindow(Input::windowToScreen({5, 6})), Vec2(5, 6));
+}
+
+TEST_F(InputTest, TapWithinOneFrameReportsDownAndUpInOrder) {
+  Input::feedPointerDown(1, 1);
+  Input::feedPointerUp(2, 2);
+  Input::advanceFrame();
+  EXPECT_TRUE(Input::pointerDown());
+  EXPECT_TRUE(Input::pointerUp());
+  EXPECT_FALSE(Input::pointerHeld());
+  const auto& events = Input::pointerEventsThisFrame();
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[0].kind, PointerEventKind::Down);
+  EXPECT_EQ(events[1].kind, PointerEventKind::Up);
+  EXPECT_EQ(events[1].position, Vec2(2, 798));
+}
+
+TEST_F(InputTest, ReleaseWithoutPressAndDoublePressAreNotExtraEdges) {
+  Input::feedPointerUp();
+  Input::advanceFrame();
+  EXPECT_FALSE(Input::pointerUp());
+  Input::feedPointerDown(1, 1);
+  Input::advanceFrame();
+  Input::feedPointerDown(1, 1);
+  Input::advanceFrame();
+  EXPECT_FALSE(Input::pointerDown()) << "still held: a repeated press is not a new one";
+}
+
+TEST_F(InputTest, KeysByCaseInsensitiveName) {
+  Input::feedKeyDown("T");
+  Input::advanceFrame();
+  EXPECT_TRUE(Input::keyDown("t"));
+  EXPECT_TRUE(Input::keyHeld("T"));
+  EXPECT_FALSE(Input::keyDown("Escape"));
+  Input::feedKeyDown("t");  // key repeat of a held key
+  Input::advanceFrame();
+  EXPECT_FALSE(Input::keyDown("t"));
+  EXPECT_TRUE(Input::keyHeld("t"));
+  Input::feedKeyUp("t");
+  Input::advanceFrame();
+  EXPECT_TRUE(Input::keyUp("T"));
+  EXPECT_FALSE(Input::keyHeld("t"));
+  Input::advanceFrame();
+  EXPECT_FALSE(Input::keyUp("t"));
+}
+
+TEST_F(InputTest, TypedTextIsKeptForOneFrame) {
+  Input::feedText("Zoë ");
+  Input::feedText("日本");
+  Input::advanceFrame();
+  EXPECT_EQ(Input::textThisFrame(), "Zoë 日本");
+  Input::advanceFrame();
+  EXPECT_EQ(Input::textThisFrame(), "");
+}
+
+TEST_F(InputTest, InputSystemAdvancesOncePerEngineFrame) {
+  Engine engine;
+  InputSystem system;
+  engine.addSystem(&system);
+  Input::feedKeyDown("a");
+  engine.runFrame(1.0f / 60);
+  EXPECT_TRUE(Input::keyDown("a"));
+  Input::advanceFrameOnce(Time::frameCount());  // a second system asking in the same frame
+  EXPECT_TRUE(Input::keyDown("a"));
+  engine.runFrame(1.0f / 60);
+  EXPECT_FALSE(Input::keyDown("a"));
+  engine.removeSystem(&system);
+}
+
+}  // namespace
