@@ -1,0 +1,94 @@
+#include "app/app_options.hpp"
+
+#include <charconv>
+#include <stdexcept>
+
+namespace roadvex::app {
+namespace {
+double parseNumber(const std::string& option, const std::string& text) {
+  try {
+    std::size_t used = 0;
+    double v = std::stod(text, &used);
+    if (used != text.size() || !(v >= 0)) throw std::invalid_argument("");
+    return v;
+  } catch (const std::exception&) {
+    throw std::invalid_argument(option + " expects a non-negative number, got '" + text + "'");
+  }
+}
+
+int parseCount(const std::string& option, const std::string& text) {
+  int v = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (ec != std::errc() || end != text.data() + text.size() || v < 1)
+    throw std::invalid_argument(option + " expects a whole number of at least 1, got '" + text + "'");
+  return v;
+}
+}  // namespace
+
+AppOptions parseOptions(const std::vector<std::string>& args) {
+  AppOptions o;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&]() -> const std::string& {
+      if (i + 1 >= args.size()) throw std::invalid_argument(a + " needs a value");
+      return args[++i];
+    };
+    if (a == "--help" || a == "-h") o.help = true;
+    else if (a == "--version") o.version = true;
+    else if (a == "--headless") o.headless = true;
+    else if (a == "--trace") o.trace = true;
+    else if (a == "--autoplay") o.autoplay = true;
+    else if (a == "--fullscreen") o.fullscreen = true;
+    else if (a == "--seconds") o.seconds = parseNumber(a, value());
+    else if (a == "--data-dir") o.dataDir = value();
+    else if (a == "--assets") o.assetsDir = value();
+    else if (a == "--script") o.script = value();
+    else if (a == "--screenshot") o.screenshot = value();
+    else if (a == "--levels") o.levels = parseCount(a, value());
+    else if (a == "--language") o.language = value();
+    else if (a == "--window") {
+      const std::string& v = value();
+      auto x = v.find('x');
+      if (x == std::string::npos) throw std::invalid_argument("--window expects WIDTHxHEIGHT, got '" + v + "'");
+      o.windowWidth = parseCount(a, v.substr(0, x));
+      o.windowHeight = parseCount(a, v.substr(x + 1));
+    } else {
+      throw std::invalid_argument("unknown option '" + a + "' (see roadvex --help)");
+    }
+  }
+  return o;
+}
+
+std::string helpText() {
+  return R"(roadvex: an arcade car chase
+
+Usage: roadvex [OPTIONS]
+
+  --headless          run without window, GL context or audio device, with a fixed frame
+                      time of 1/60 s (the same inputs give the same run)
+  --seconds S         end the run after S seconds of simulated (unscaled) time
+  --script FILE       play input from FILE, one command a line ('#' starts a comment):
+                        wait SECONDS   wait simulated seconds
+                        click NAME     press and release the pointer on the centre of the
+                                       interface object named NAME
+                        press X Y      pointer down at window pixels (origin top-left)
+                        move X Y       pointer moves
+                        release        pointer up
+                        key NAME       key down, then up (T, L, O, Escape, ...)
+                        quit           end the run
+  --trace             print one JSON object per line on standard output for every game event
+  --screenshot FILE   write a PNG of the last frame when the run ends (needs a window)
+  --autoplay          a bot plays through the real pointer
+  --levels N          with --autoplay: play N levels in a row, then end the run
+  --data-dir DIR      the persistent data folder (default $XDG_DATA_HOME/roadvex, else
+                      ~/.local/share/roadvex)
+  --assets DIR        the data assets folder (default: the one built in)
+  --window WxH        window size in pixels (default 540x960, portrait)
+  --fullscreen        start in fullscreen (F11 toggles)
+  --language LOCALE   use LOCALE (for example de_DE) instead of the system language
+  --version           print the version
+  --help              this text
+)";
+}
+
+}  // namespace roadvex::app

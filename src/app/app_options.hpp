@@ -1,0 +1,31 @@
+#pragma once
+// The roadvex command line.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace roadvex::app {
+
+struct AppOptions {
+  bool headless = false;
+  std::optional<double> seconds;          // end after this much simulated (unscaled) time
+  std::optional<std::filesystem::path> dataDir;
+  std::optional<std::filesystem::path> assetsDir;
+  std::optional<std::filesystem::path> script;
+  std::optional<std::filesystem::path> screenshot;
+  bool trace = false;
+  bool autoplay = false;
+  std::optional<int> levels;              // play this many levels (with --autoplay) and end
+  int windowWidth = 540, windowHeight = 960;
+  bool fullscreen = false;
+  std::optional<std::string> language;    // locale name overriding the system language
+  bool help = false;
+  bool version = false;
+};
+
+// Parses argv; throws std::invalid_argument with a message naming the bad option.
+AppOptions parseOptions(const std::vector<std::string>& args);
+std::string helpText();
+
+}  // namespace roadvex::app

@@ -1,0 +1,49 @@
+#include "app/game_trace.hpp"
+
+#include <string>
+
+#include "app/trace.hpp"
+#include "data/zel_player_data.hpp"
+#include "game/zel_game_manager.hpp"
+#include "platform/sdk/publisher_sdk.hpp"
+
+namespace roadvex::app {
+using namespace Kelvaro::Roadvex;
+using platform::PublisherSdk;
+
+namespace {
+template <auto Method, class... Args>
+platform::Delegate<void(Args...)> bound(GameTrace* self) {
+  return platform::Delegate<void(Args...)>::template bind<Method>(self);
+}
+}  // namespace
+
+GameTrace::GameTrace() {
+  ZelGameManager::OnGameStateChanged += bound<&GameTrace::stateChanged, GameState>(this);
+  ZelGameManager::OnLevelStart += bound<&GameTrace::levelStarted>(this);
+  ZelGameManager::OnLevelEnd += bound<&GameTrace::levelEnded, bool>(this);
+  ZelPlayerData::ChangeCoins += bound<&GameTrace::coinsChanged>(this);
+  PublisherSdk::onDesignEvent += bound<&GameTrace::sdkEvent, std::string, float>(this);
+}
+
+GameTrace::~GameTrace() {
+  ZelGameManager::OnGameStateChanged -= bound<&GameTrace::stateChanged, GameState>(this);
+  ZelGameManager::OnLevelStart -= bound<&GameTrace::levelStarted>(this);
+  ZelGameManager::OnLevelEnd -= bound<&GameTrace::levelEnded, bool>(this);
+  ZelPlayerData::ChangeCoins -= bound<&GameTrace::coinsChanged>(this);
+  PublisherSdk::onDesignEvent -= bound<&GameTrace::sdkEvent, std::string, float>(this);
+}
+
+void GameTrace::stateChanged(GameState state) { Trace::emit("state", {{"state", GameStateName(state)}}); }
+
+void GameTrace::levelStarted() { Trace::emit("level_start", {{"level", ZelPlayerData::level()}}); }
+
+void GameTrace::levelEnded(bool completed) { Trace::emit("level_end", {{"completed", completed}}); }
+
+void GameTrace::coinsChanged() { Trace::emit("coins", {{"value", ZelPlayerData::coins()}}); }
+
+void GameTrace::sdkEvent(std::string name, float value) {
+  Trace::emit("sdk_event", {{"name", name}, {"value", value}});
+}
+
+}  // namespace roadvex::app

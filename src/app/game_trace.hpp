@@ -1,0 +1,24 @@
+#pragma once
+// Writes the game's events to the --trace output for as long as it exists.
+#include <string>
+
+#include "game/game_state.hpp"
+
+namespace roadvex::app {
+
+class GameTrace {
+ public:
+  GameTrace();
+  ~GameTrace();
+  GameTrace(const GameTrace&) = delete;
+  GameTrace& operator=(const GameTrace&) = delete;
+
+ private:
+  void stateChanged(Kelvaro::Roadvex::GameState state);
+  void levelStarted();
+  void levelEnded(bool completed);
+  void coinsChanged();
+  void sdkEvent(std::string name, float value);
+};
+
+}  // namespace roadvex::app

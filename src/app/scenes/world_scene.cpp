@@ -1,0 +1,28 @@
+#include "app/scenes/world_scene.hpp"
+
+#include "analytics/zel_analytics_manager.hpp"
+#include "game/zel_game_manager.hpp"
+#include "game/zel_game_settings.hpp"
+#include "game/zel_level_manager.hpp"
+
+namespace roadvex::app {
+using namespace Kelvaro::Roadvex;
+using platform::Engine;
+using platform::SceneObject;
+
+namespace {
+void buildManagers(Engine& engine) {
+  SceneObject* gameManagerObject = engine.createObject("GameManager");
+  auto* gameManager = gameManagerObject->addComponent<ZelGameManager>();
+  gameManagerObject->addComponent<ZelGameSettingsManager>();
+  SceneObject* managers = engine.createObject("Managers", &gameManagerObject->transform());
+  gameManager->managersRoot = managers;
+
+  engine.createObject("LevelManager")->addComponent<ZelLevelPrefabManager>();
+  engine.createObject("AnalyticsManager")->addComponent<ZelAnalyticsManager>();
+}
+}  // namespace
+
+void buildWorldScene(Engine& engine, int /*buildIndex*/) { buildManagers(engine); }
+
+}  // namespace roadvex::app
