@@ -1,0 +1,87 @@
+#include "platform/ui/canvas.hpp"
+
+#include <cmath>
+
+#include "platform/core/device.hpp"
+#include "platform/core/scene_object.hpp"
+
+namespace roadvex::platform {
+
+float Canvas::scaleFactorFor(Vec2 screen, Vec2 reference, float match) {
+  if (screen.x <= 0 || screen.y <= 0 || reference.x <= 0 || reference.y <= 0) return 1;
+  const float logW = std::log2(screen.x / reference.x);
+  const float logH = std::log2(screen.y / reference.y);
+  return std::exp2(fmath::lerp(logW, logH, fmath::clamp01(match)));
+}
+
+float Canvas::scaleFactor() const {
+  if (scaleMode == CanvasScaleMode::ConstantPixelSize) return constantScaleFactor > 0 ? constantScaleFactor : 1;
+  return scaleFactorFor(Device::screenSize(), referenceResolution, matchWidthOrHeight);
+}
+
+bool Canvas::isRootCanvas() const {
+  for (Transform* t = transform().parent(); t; t = t->parent())
+    if (t->object().getComponent<Canvas>()) return false;
+  return true;
+}
+
+Canvas* Canvas::layerCanvas() {
+  for (Transform* t = &transform(); t; t = t->parent())
+    if (Canvas* c = t->object().getComponent<Canvas>())
+      if (c->overrideSorting || c->isRootCanvas()) return c;
+  return this;
+}
+
+UiRect& Canvas::rectTransform() {
+  if (UiRect* r = object().getComponent<UiRect>()) return *r;
+  return *object().addComponent<UiRect>();
+}
+
+void Canvas::applyScreen(Vec2 screen) {
+  UiRect& r = rectTransform();
+  const float s = scaleFactor();
+  r.rootSized_ = true;
+  r.rootSize_ = {screen.x / s, screen.y / s};
+  r.pivot_ = {0.5f, 0.5f};
+  r.anchorMin_ = r.anchorMax_ = {0.5f, 0.5f};
+  r.anchoredPosition_ = {};
+  r.sizeDelta_ = r.rootSize_;
+  const Vec3 p{screen.x * 0.5f, screen.y * 0.5f, 0};
+  if (transform().localPosition() != p) transform().setLocalPosition(p);
+  const Vec3 scale{s, s, s};
+  if (transform().localScale() != scale) transform().setLocalScale(scale);
+  if (transform().localRotation() != Quat::identity()) transform().setLocalRotation(Quat::identity());
+}
+
+namespace {
+template <class F>
+void forGroups(const SceneObject& object, F f) {
+  for (const Transform* t = &object.transform(); t; t = t->parent()) {
+    for (CanvasGroup* g : t->object().getComponents<CanvasGroup>()) {
+      if (!g->enabled()) continue;
+      if (!f(*g)) return;
+      if (g->ignoreParentGroups) return;
+    }
+  }
+}
+}  // namespace
+
+float CanvasGroup::alphaFor(const SceneObject& object) {
+  float a = 1;
+  forGroups(object, [&](CanvasGroup& g) { a *= fmath::clamp01(g.alpha); return true; });
+  return a;
+}
+
+bool CanvasGroup::interactableFor(const SceneObject& object) {
+  bool ok = true;
+  forGroups(object, [&](CanvasGroup& g) { ok = g.interactable; return ok; });
+  return ok;
+}
+
+bool CanvasGroup::blocksRaycastsFor(const SceneObject& object) {
+  bool ok = true;
+  forGroups(object, [&](CanvasGroup& g) { ok = g.blocksRaycasts; return ok; });
+  return ok;
+}
+
+}  // namespace roadvex::platform

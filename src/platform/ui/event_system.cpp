@@ -1,0 +1,133 @@
+#include "platform/ui/event_system.hpp"
+
+#include <algorithm>
+
+#include "platform/core/scene_object.hpp"
+#include "platform/input/input.hpp"
+#include "platform/ui/canvas.hpp"
+#include "platform/ui/pointer.hpp"
+#include "platform/ui/text_input.hpp"
+#include "platform/ui/ui.hpp"
+
+namespace roadvex::platform {
+
+float EventSystem::dragThreshold = 10;
+
+namespace {
+
+struct PressState {
+  Ref<SceneObject> target;
+  bool active = false;
+  bool dragging = false;
+  Vec2 pressPosition;
+  Vec2 last;
+};
+
+PressState& press() {
+  static PressState p;
+  return p;
+}
+
+std::vector<PointerHandler*> handlersOn(SceneObject& o) {
+  std::vector<PointerHandler*> out;
+  for (auto& c : o.components())
+    if (!c->isDestroyed() && c->isActiveAndEnabled())
+      if (auto* h = dynamic_cast<PointerHandler*>(c.get())) out.push_back(h);
+  return out;
+}
+
+template <class F>
+void send(SceneObject* o, const char* where, F f) {
+  if (!o) return;
+  for (PointerHandler* h : handlersOn(*o)) Engine::guard(where, [&] { f(*h); });
+}
+
+}  // namespace
+
+std::vector<Graphic*> EventSystem::raycastAll(Engine& engine, Vec2 screen) {
+  std::vector<Graphic*> order = Ui::drawOrder(engine);
+  std::vector<Graphic*> hits;
+  for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    Graphic* g = *it;
+    if (!g->raycastTarget) continue;
+    UiRect* r = g->rectTransform();
+    if (!r || !r->containsScreenPoint(screen)) continue;
+    if (!CanvasGroup::blocksRaycastsFor(g->object())) continue;
+    hits.push_back(g);
+  }
+  return hits;
+}
+
+Graphic* EventSystem::raycast(Engine& engine, Vec2 screen) {
+  std::vector<Graphic*> hits = raycastAll(engine, screen);
+  return hits.empty() ? nullptr : hits.front();
+}
+
+SceneObject* EventSystem::handlerObject(Graphic* hit) {
+  if (!hit) return nullptr;
+  for (Transform* t = &hit->transform(); t; t = t->parent())
+    if (!handlersOn(t->object()).empty()) return &t->object();
+  return nullptr;
+}
+
+bool EventSystem::isPointerOverUi(Engine& engine, Vec2 screen) { return raycast(engine, screen) != nullptr; }
+bool EventSystem::isPointerOverUi(Engine& engine) { return isPointerOverUi(engine, Input::pointerPosition()); }
+
+SceneObject* EventSystem::pressedObject() { return press().active ? press().target.get() : nullptr; }
+
+void EventSystem::reset() { press() = PressState{}; }
+
+void EventSystem::process(Engine& engine) {
+  PressState& p = press();
+  for (const PointerEvent& e : Input::pointerEventsThisFrame()) {
+    PointerData data;
+    data.position = e.position;
+    data.pressPosition = p.pressPosition;
+    data.delta = e.position - p.last;
+    data.dragging = p.dragging;
+    switch (e.kind) {
+      case PointerEventKind::Down: {
+        Graphic* hit = raycast(engine, e.position);
+        SceneObject* target = handlerObject(hit);
+        if (TextInput* field = TextInput::focusedField(); field && (!target || &field->object() != target))
+          field->deactivate();
+        p = PressState{};
+        p.active = true;
+        p.target.reset(target);
+        p.pressPosition = p.last = e.position;
+        data.pressPosition = e.position;
+        data.delta = {};
+        send(target, "pointer down", [&](PointerHandler& h) { h.onPointerDown(data); });
+        break;
+      }
+      case PointerEventKind::Move: {
+        if (!p.active) {
+          p.last = e.position;
+          break;
+        }
+        SceneObject* target = p.target.get();
+        if (!p.dragging && Vec2::distance(e.position, p.pressPosition) >= dragThreshold) {
+          p.dragging = true;
+          data.dragging = true;
+          send(target, "begin drag", [&](PointerHandler& h) { h.onBeginDrag(data); });
+        }
+        if (p.dragging && e.position != p.last) send(target, "drag", [&](PointerHandler& h) { h.onDrag(data); });
+        p.last = e.position;
+        break;
+      }
+      case PointerEventKind::Up: {
+        if (!p.active) break;
+        SceneObject* target = p.target.get();
+        send(target, "pointer up", [&](PointerHandler& h) { h.onPointerUp(data); });
+        if (p.dragging) send(target, "end drag", [&](PointerHandler& h) { h.onEndDrag(data); });
+        if (target && handlerObject(raycast(engine, e.position)) == target)
+          send(target, "pointer click", [&](PointerHandler& h) { h.onPointerClick(data); });
+        p = PressState{};
+        p.last = e.position;
+        break;
+      }
+    }
+  }
+}
+
+}  // namespace roadvex::platform

@@ -1,0 +1,80 @@
+#pragma once
+// The interface font: DejaVu Sans Bold for Latin, Greek and Cyrillic with Droid Sans Fallback for
+// CJK and Hangul, loaded through FreeType. Metrics work without a GL context (layout and auto-size
+// in headless runs); glyphs are rendered as distance fields into one atlas texture on demand, at a
+// single base size, so text scales and takes outlines cleanly. Without the font files, metrics are
+// approximated and a log line says so.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/ui/ui_mesh.hpp"
+
+namespace roadvex::platform {
+
+struct AtlasGlyph {
+  bool hasBitmap = false;
+  int x = 0, y = 0, width = 0, height = 0;  // atlas pixels
+  float left = 0, top = 0;                   // bitmap corner relative to the pen, base-size pixels
+};
+
+class FontLibrary {
+ public:
+  static constexpr float kBaseSize = 48;  // pixels per em of the atlas glyphs
+  static constexpr int kSpread = 8;       // distance field reach in base pixels
+  static constexpr int kAtlasSize = 2048;
+
+  static FontLibrary& instance();
+  // Replaces the font files (tests); an empty list means "no fonts".
+  static void useFontFiles(const std::vector<std::string>& paths);
+  static const std::vector<std::string>& defaultFontFiles();
+
+  bool hasFonts() const { return !faces_.empty(); }
+  // In units of the requested font size.
+  float advance(char32_t code, float fontSize);
+  float ascender(float fontSize) const { return ascender_ * fontSize; }
+  float descender(float fontSize) const { return descender_ * fontSize; }  // below the baseline, negative
+  float lineHeight(float fontSize) const { return lineHeight_ * fontSize; }
+  // Whether a font covers the character (false means the missing-glyph box is shown).
+  bool covers(char32_t code);
+
+  // The glyph's place in the atlas, rendering it first if needed; nullptr without fonts.
+  const AtlasGlyph* atlasGlyph(char32_t code);
+  const std::shared_ptr<UiTexture>& atlas() const { return atlas_; }
+
+  ~FontLibrary();
+  FontLibrary(const FontLibrary&) = delete;
+  FontLibrary& operator=(const FontLibrary&) = delete;
+
+ private:
+  FontLibrary();
+  void load(const std::vector<std::string>& paths);
+  void unload();
+  struct Entry {
+    int face = -1;
+    unsigned glyphIndex = 0;
+    float advance = 0;  // per em
+    bool rendered = false;
+    AtlasGlyph glyph;
+  };
+  Entry& entry(char32_t code);
+  bool place(int w, int h, int& x, int& y);
+  void clearAtlas();
+
+  void* library_ = nullptr;      // FT_Library
+  std::vector<void*> faces_;     // FT_Face
+  float ascender_ = 0.76f, descender_ = -0.24f, lineHeight_ = 1.17f;
+  std::unordered_map<char32_t, Entry> entries_;
+  std::shared_ptr<UiTexture> atlas_;
+  int shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;
+};
+
+// UTF-8 to code points; malformed bytes become U+FFFD, never read past the end.
+std::u32string decodeUtf8(std::string_view text);
+std::string encodeUtf8(char32_t code);
+// Wide characters (CJK, Hangul, kana, full-width forms) may break a line anywhere.
+bool isWideCharacter(char32_t code);
+
+}  // namespace roadvex::platform

@@ -1,0 +1,56 @@
+#pragma once
+// What widgets produce for drawing: textured, coloured triangles in screen pixels, grouped into
+// commands by texture and shading mode. Built on the CPU (headless too); the renderer uploads it.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/core/math.hpp"
+
+namespace roadvex::platform {
+
+// Pixels on the CPU, uploaded to a GL texture by the renderer when dirty.
+struct UiTexture {
+  int width = 0, height = 0;
+  int channels = 4;  // 4: RGBA8 straight alpha; 1: distance field
+  std::vector<std::uint8_t> pixels;
+  bool dirty = true;
+  unsigned glName = 0;  // renderer-owned
+};
+
+struct UiVertex {
+  Vec2 position;  // screen pixels, origin bottom-left
+  Vec2 uv;        // 0..1, v up
+  Color color;
+};
+
+enum class UiShade { Image, DistanceText };
+
+struct UiDrawCommand {
+  std::shared_ptr<UiTexture> texture;
+  UiShade shade = UiShade::Image;
+  // Distance text: edge threshold (0.5 is the glyph outline; lower is bolder), outline band width
+  // (in distance units, 0..0.5) and colour.
+  float edge = 0.5f;
+  float outlineWidth = 0;
+  Color outlineColor{0, 0, 0, 1};
+  std::uint32_t firstIndex = 0, indexCount = 0;
+};
+
+class UiMesh {
+ public:
+  std::vector<UiVertex> vertices;
+  std::vector<std::uint32_t> indices;
+  std::vector<UiDrawCommand> commands;
+
+  // Starts or continues a command with these settings.
+  void use(const std::shared_ptr<UiTexture>& texture, UiShade shade = UiShade::Image, float edge = 0.5f,
+           float outlineWidth = 0, Color outlineColor = {0, 0, 0, 1});
+  // A quad from four corners (lower-left, upper-left, upper-right, lower-right) and their uvs.
+  void quad(const Vec2 p[4], const Vec2 uv[4], Color color);
+  void quad(const Vec2 p[4], const Vec2 uv[4], const Color c[4]);
+  void triangle(const Vec2 p[3], const Vec2 uv[3], Color color);
+  void clear();
+};
+
+}  // namespace roadvex::platform

@@ -1,0 +1,203 @@
+#include "platform/ui/ui_renderer.hpp"
+
+#include <epoxy/gl.h>
+
+#include <string>
+
+#include "platform/core/device.hpp"
+#include "platform/core/log.hpp"
+#include "platform/ui/ui.hpp"
+
+namespace roadvex::platform {
+
+namespace {
+
+const char* kVertex = R"(#version 330 core
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+uniform int uShade;
+uniform float uEdge;
+uniform float uOutlineWidth;
+uniform vec4 uOutlineColor;
+out vec4 fragColor;
+void main() {
+  if (uShade == 0) {
+    fragColor = texture(uTexture, vUv) * vColor;
+    return;
+  }
+  float d = texture(uTexture, vUv).r;
+  float aa = max(fwidth(d) * 0.7, 0.002);
+  float fill = smoothstep(uEdge - aa, uEdge + aa, d);
+  if (uOutlineWidth > 0.0) {
+    float outer = smoothstep(uEdge - uOutlineWidth - aa, uEdge - uOutlineWidth + aa, d);
+    vec4 c = mix(uOutlineColor, vColor, fill);
+    fragColor = vec4(c.rgb, c.a * outer);
+  } else {
+    fragColor = vec4(vColor.rgb, vColor.a * fill);
+  }
+}
+)";
+
+GLuint compile(GLenum type, const char* source) {
+  GLuint s = glCreateShader(type);
+  glShaderSource(s, 1, &source, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[1024] = {};
+    glGetShaderInfoLog(s, sizeof log, nullptr, log);
+    Log::error(std::string("Interface shader failed to compile: ") + log);
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+
+}  // namespace
+
+UiRenderer::~UiRenderer() { uninstall(); }
+
+void UiRenderer::install() {
+  if (installed_) return;
+  registerOverlayPass(this);
+  installed_ = true;
+}
+
+void UiRenderer::uninstall() {
+  if (!installed_) return;
+  unregisterOverlayPass(this);
+  installed_ = false;
+}
+
+bool UiRenderer::ensureProgram() {
+  if (program_) return true;
+  if (failed_) return false;
+  GLuint vs = compile(GL_VERTEX_SHADER, kVertex), fs = compile(GL_FRAGMENT_SHADER, kFragment);
+  if (!vs || !fs) {
+    failed_ = true;
+    return false;
+  }
+  program_ = glCreateProgram();
+  glAttachShader(program_, vs);
+  glAttachShader(program_, fs);
+  glLinkProgram(program_);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint ok = 0;
+  glGetProgramiv(program_, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    Log::error("Interface shader failed to link");
+    glDeleteProgram(program_);
+    program_ = 0;
+    failed_ = true;
+    return false;
+  }
+  uScreen_ = glGetUniformLocation(program_, "uScreen");
+  uTexture_ = glGetUniformLocation(program_, "uTexture");
+  uShade_ = glGetUniformLocation(program_, "uShade");
+  uEdge_ = glGetUniformLocation(program_, "uEdge");
+  uOutlineWidth_ = glGetUniformLocation(program_, "uOutlineWidth");
+  uOutlineColor_ = glGetUniformLocation(program_, "uOutlineColor");
+  glGenVertexArrays(1, &vao_);
+  glGenBuffers(1, &vbo_);
+  glGenBuffers(1, &ibo_);
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+  const auto stride = static_cast<GLsizei>(sizeof(UiVertex));
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, uv)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, color)));
+  glBindVertexArray(0);
+  return true;
+}
+
+unsigned UiRenderer::upload(UiTexture& t) {
+  if (t.glName && !t.dirty) return t.glName;
+  GLuint name = t.glName;
+  if (!name) glGenTextures(1, &name);
+  glBindTexture(GL_TEXTURE_2D, name);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  const bool field = t.channels == 1;
+  glTexImage2D(GL_TEXTURE_2D, 0, field ? GL_R8 : GL_RGBA8, t.width, t.height, 0, field ? GL_RED : GL_RGBA,
+               GL_UNSIGNED_BYTE, t.pixels.data());
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  if (field) {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  } else {
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  }
+  t.glName = name;
+  t.dirty = false;
+  return name;
+}
+
+void UiRenderer::drawOverlay(int framebufferWidth, int framebufferHeight) {
+  Ui::updateLayout(engine_);
+  Ui::buildMesh(engine_, mesh_);
+  draw(mesh_, Device::screenSize(), framebufferWidth, framebufferHeight);
+}
+
+void UiRenderer::draw(const UiMesh& mesh, Vec2 screen, int fbWidth, int fbHeight) {
+  if (mesh.indices.empty() || screen.x <= 0 || screen.y <= 0 || !ensureProgram()) return;
+  glViewport(0, 0, fbWidth, fbHeight);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glUseProgram(program_);
+  glUniform2f(uScreen_, screen.x, screen.y);
+  glUniform1i(uTexture_, 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(UiVertex)), mesh.vertices.data(),
+               GL_STREAM_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)),
+               mesh.indices.data(), GL_STREAM_DRAW);
+  for (const UiDrawCommand& c : mesh.commands) {
+    if (c.indexCount == 0 || !c.texture) continue;
+    glBindTexture(GL_TEXTURE_2D, upload(*c.texture));
+    glUniform1i(uShade_, c.shade == UiShade::DistanceText ? 1 : 0);
+    glUniform1f(uEdge_, c.edge);
+    glUniform1f(uOutlineWidth_, c.outlineWidth);
+    glUniform4f(uOutlineColor_, c.outlineColor.r, c.outlineColor.g, c.outlineColor.b, c.outlineColor.a);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(c.indexCount), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(static_cast<std::uintptr_t>(c.firstIndex) * sizeof(std::uint32_t)));
+  }
+  glBindVertexArray(0);
+  glUseProgram(0);
+}
+
+void UiRenderer::releaseGl() {
+  if (program_) glDeleteProgram(program_);
+  if (vbo_) glDeleteBuffers(1, &vbo_);
+  if (ibo_) glDeleteBuffers(1, &ibo_);
+  if (vao_) glDeleteVertexArrays(1, &vao_);
+  program_ = vao_ = vbo_ = ibo_ = 0;
+}
+
+}  // namespace roadvex::platform

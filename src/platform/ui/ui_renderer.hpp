@@ -1,0 +1,40 @@
+#pragma once
+// Draws the interface of an engine on top of the 3D scene: an overlay pass that lays the widgets
+// out, builds their mesh and draws it with one small GL 3.3 shader. Create it only where a GL
+// context exists; install() registers it with the render system.
+#include "platform/core/engine.hpp"
+#include "platform/render/overlay.hpp"
+#include "platform/ui/ui_mesh.hpp"
+
+namespace roadvex::platform {
+
+class UiRenderer : public OverlayPass {
+ public:
+  explicit UiRenderer(Engine& engine) : engine_(engine) {}
+  ~UiRenderer() override;
+  UiRenderer(const UiRenderer&) = delete;
+  UiRenderer& operator=(const UiRenderer&) = delete;
+
+  // Registers with / removes from the render system's overlay passes.
+  void install();
+  void uninstall();
+
+  void drawOverlay(int framebufferWidth, int framebufferHeight) override;
+  // Draws a mesh built elsewhere (screen pixels of a screen this size).
+  void draw(const UiMesh& mesh, Vec2 screenSize, int framebufferWidth, int framebufferHeight);
+  // Releases the GL objects (call with the context current, before it goes).
+  void releaseGl();
+
+ private:
+  bool ensureProgram();
+  unsigned upload(UiTexture& texture);
+
+  Engine& engine_;
+  UiMesh mesh_;
+  bool installed_ = false;
+  unsigned program_ = 0, vao_ = 0, vbo_ = 0, ibo_ = 0;
+  int uScreen_ = -1, uTexture_ = -1, uShade_ = -1, uEdge_ = -1, uOutlineWidth_ = -1, uOutlineColor_ = -1;
+  bool failed_ = false;
+};
+
+}  // namespace roadvex::platform
