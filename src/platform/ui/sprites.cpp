@@ -147,7 +147,7 @@ Sprite pillSprite() {
 Sprite whiteSprite() {
   Painter p(4, 4);
   p.layer([](Vec2) { return -10.0f; }, Color::white());
-  return make("white", p, {1, 1, 1, 1});
+  return make("white", p);
 }
 
 Sprite circleSprite() {

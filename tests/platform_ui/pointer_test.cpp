@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/core/scene_object.hpp"
+#include "ui_fixture.hpp"
+
+using namespace roadvex::platform;
+using roadvex::platform::testing_ui::UiTest;
+
+namespace {
+
+class Recorder : public Component, public PointerHandler {
+ public:
+  std::vector<std::string> calls;
+  void onPointerDown(const PointerData&) override { calls.push_back("down"); }
+  void onPointerUp(const PointerData&) override { calls.push_back("up"); }
+  void onPointerClick(const PointerData&) override { calls.push_back("click"); }
+  void onBeginDrag(const PointerData&) override { calls.push_back("begin"); }
+  void onDrag(const PointerData& d) override { calls.push_back("drag " + std::to_string(static_cast<int>(d.delta.x))); }
+  void onEndDrag(const PointerData&) override { calls.push_back("end"); }
+};
+
+std::string nameOf(Graphic* g) { return g ? g->object().name() : "none"; }
+
+TEST_F(UiTest, HitTestsTakeTheTopMostWidget) {
+  // Canvas sort order beats creation order; within a canvas later siblings and children are on top.
+  Canvas* front = canvas(5, "Front");
+  Canvas* back = canvas(0, "Back");
+  Image* backBox = box("backBox", back->transform(), {0, 0}, {400, 400});
+  Image* frontBox = box("frontBox", front->transform(), {200, 200}, {400, 400});
+  Image* child = box("child", backBox->transform(), {0, 0}, {100, 100});
+  Image* sibling = box("sibling", back->transform(), {0, 0}, {50, 50});
+  Ui::updateLayout(engine());
+  // Canvas units to screen pixels: halve.
+  EXPECT_EQ(nameOf(EventSystem::raycast(engine(), {120, 120})), "frontBox");
+  EXPECT_EQ(nameOf(EventSystem::raycast(engine(), {40, 40})), "child");
+  EXPECT_EQ(nameOf(EventSystem::raycast(engine(), {10, 10})), "sibling");
+  EXPECT_EQ(nameOf(EventSystem::raycast(engine(), {90, 90})), "backBox");
+  EXPECT_EQ(nameOf(EventSystem::raycast(engine(), {400, 400})), "none");
+
+  frontBox->raycastTarget = false;
+  EXPECT_EQ(nameOf(EventSystem::raycast(engine(), {120, 120})), "backBox");
+  child->object().setActive(false);
+  EXPECT_EQ(nameOf(EventSystem::raycast(engine(), {40, 40})), "backBox");
+  sibling->setEnabled(false);
+  EXPECT_EQ(nameOf(EventSystem::raycast(engine(), {10, 10})), "backBox");
+  front->sortOrder = -1;  // now under the back canvas, but still caught where nothing covers it
+  frontBox->raycastTarget = true;
+  EXPECT_EQ(nameOf(EventSystem::raycast(engine(), {120, 120})), "backBox");
+  EXPECT_EQ(nameOf(EventSystem::raycast(engine(), {250, 250})), "frontBox");
+}
+
+TEST_F(UiTest, CanvasGroupsBlockRaycastsAndMultiplyAlpha) {
+  Canvas* cv = canvas();
+  Image* under = box("under", cv->transform(), {0, 0}, {400, 400});
+  UiRect* panel = Ui::createWidget("panel", cv->transform());
+  panel->stretchToParent();
+  Image* over = box("over", panel->transform(), {0, 0}, {400, 400});
+  auto* group = panel->object().addComponent<CanvasGroup>();
+  Ui::updateLayout(engine());
+  EXPECT_EQ(nameOf(EventSystem::raycast(engine(), {50, 50})), "over");
+  group->blocksRaycasts = false;
+  EXPECT_EQ(nameOf(EventSystem::raycast(engine(), {50, 50})), "under");
+  EXPECT_TRUE(EventSystem::isPointerOverUi(engine(), {50, 50}));
+  EXPECT_FALSE(EventSystem::isPointerOverUi(engine(), {500, 900}));
+
+  group->alpha = 0.5f;
+  auto* inner = over->object().addComponent<CanvasGroup>();
+  inner->alpha = 0.5f;
+  EXPECT_FLOAT_EQ(CanvasGroup::alphaFor(over->object()), 0.25f);
+  inner->ignoreParentGroups = true;
+  EXPECT_FLOAT_EQ(CanvasGroup::alphaFor(over->object()), 0.5f);
+  inner->ignoreParentGroups = false;
+
+  // The alpha reaches the drawn vertices; a group at zero draws nothing of its subtree.
+  over->color = Color{1, 1, 1, 0.8f};
+  UiMesh mesh;
+  Ui::buildMesh(engine(), mesh);
+  ASSERT_EQ(mesh.vertices.size(), 8u);
+  EXPECT_FLOAT_EQ(mesh.vertices[4].color.a, 0.8f * 0.25f);
+  group->alpha = 0;
+  Ui::buildMesh(engine(), mesh);
+  EXPECT_EQ(mesh.vertices.size(), 4u);
+  (void)under;
+}
+
+TEST_F(UiTest, ClickNeedsPressAndReleaseOnTheSameButton) {
+  Canvas* cv = canvas();
+  Image* a = box("ButtonA", cv->transform(), {0, 0}, {200, 200});
+  Image* b = box("ButtonB", cv->transform(), {400, 0}, {200, 200});
+  auto* buttonA = a->object().addComponent<Button>();
+  auto* buttonB = b->object().addComponent<Button>();
+  int clicksA = 0, clicksB = 0;
+  std::vector<std::string> traced;
+  buttonA->onClick += Delegate<void()>::callable([&] { ++clicksA; });
+  buttonB->onClick += Delegate<void()>::callable([&] { ++clicksB; });
+  auto trace = Delegate<void(const std::string&)>::callable([&](const std::string& n) { traced.push_back(n); });
+  Button::onAnyClick += trace;
+
+  clickAt({50, 50});
+  EXPECT_EQ(clicksA, 1);
+  // Pressed on A, released on B: neither clicks.
+  Vec2 w = Input::screenToWindow({50, 50});
+  Input::feedPointerDown(w.x, w.y);
+  frame();
+  EXPECT_TRUE(buttonA->isPressed());
+  w = Input::screenToWindow({250, 50});
+  Input::feedPointerMove(w.x, w.y);
+  Input::feedPointerUp(w.x, w.y);
+  frame();
+  EXPECT_FALSE(buttonA->isPressed());
+  EXPECT_EQ(clicksA, 1);
+  EXPECT_EQ(clicksB, 0);
+  // A tap inside one frame is a click too.
+  w = Input::screenToWindow({250, 50});
+  Input::feedPointerDown(w.x, w.y);
+  Input::feedPointerUp(w.x, w.y);
+  frame();
+  EXPECT_EQ(clicksB, 1);
+  EXPECT_EQ(traced, (std::vector<std::string>{"ButtonA", "ButtonB"}));
+  Button::onAnyClick -= trace;
+}
+
+TEST_F(UiTest, NonInteractableButtonsGetNoClick) {
+  Canvas* cv = canvas();
+  Image* img = box("Play", cv->transform(), {0, 0}, {200, 200});
+  auto* button = img->object().addComponent<Button>();
+  int clicks = 0;
+  button->onClick += Delegate<void()>::callable([&] { ++clicks; });
+  button->interactable = false;
+  clickAt({50, 50});
+  EXPECT_EQ(clicks, 0);
+  EXPECT_EQ(img->tint(), button->colors.disabled);
+  button->interactable = true;
+  auto* group = cv->object().addComponent<CanvasGroup>();
+  group->interactable = false;
+  clickAt({50, 50});
+  EXPECT_EQ(clicks, 0);
+  group->interactable = true;
+  clickAt({50, 50});
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(UiTest, DragsBeginPastTheThresholdAndReachTheHandlerAboveTheHit) {
+  Canvas* cv = canvas();
+  UiRect* area = Ui::createWidget("SwipeArea", cv->transform());
+  area->stretchToParent();
+  auto* rec = area->object().addComponent<Recorder>();
+  Image* face = box("face", area->transform(), {0, 0}, {1080, 1920});  // the hit lands on a child
+  (void)face;
+  Vec2 w = Input::screenToWindow({100, 100});
+  Input::feedPointerDown(w.x, w.y);
+  frame();
+  w = Input::screenToWindow({105, 100});
+  Input::feedPointerMove(w.x, w.y);  // below the threshold
+  frame();
+  w = Input::screenToWindow({125, 100});
+  Input::feedPointerMove(w.x, w.y);
+  frame();
+  Input::feedPointerUp(w.x, w.y);
+  frame();
+  EXPECT_EQ(rec->calls, (std::vector<std::string>{"down", "begin", "drag 20", "up", "end", "click"}));
+  EXPECT_EQ(EventSystem::pressedObject(), nullptr);
+}
+
+TEST_F(UiTest, FindClickablePointGivesTheCentreOfAnActiveInteractableButton) {
+  Canvas* cv = canvas();
+  Button* play = Ui::createButton("PlayButton", cv->transform(), "PLAY");
+  play->object().getComponent<UiRect>()->setAnchoredPosition({0, -400});  // 560x160 units
+  auto p = Ui::findClickablePoint(engine(), "PlayButton");
+  ASSERT_TRUE(p.has_value());
+  // Screen centre (270, 480) moved down 200 pixels; window y counts from the top.
+  EXPECT_NEAR(p->x, 270, 1e-3);
+  EXPECT_NEAR(p->y, 960 - 280, 1e-3);
+  EXPECT_FALSE(Ui::findClickablePoint(engine(), "Missing").has_value());
+
+  int clicks = 0;
+  play->onClick += Delegate<void()>::callable([&] { ++clicks; });
+  Input::feedPointerDown(p->x, p->y);
+  frame();
+  Input::feedPointerUp();
+  frame();
+  EXPECT_EQ(clicks, 1);
+
+  play->interactable = false;
+  EXPECT_FALSE(Ui::findClickablePoint(engine(), "PlayButton").has_value());
+  play->interactable = true;
+  cv->object().setActive(false);
+  EXPECT_FALSE(Ui::findClickablePoint(engine(), "PlayButton").has_value());
+}
+
+TEST_F(UiTest, FindClickablePointPrefersTheUncoveredOfTwoSameNamedButtons) {
+  Canvas* cv = canvas();
+  Image* first = box("Next", cv->transform(), {0, 0}, {200, 200});
+  first->object().addComponent<Button>();
+  box("cover", cv->transform(), {0, 0}, {200, 200});
+  Image* second = box("Next", cv->transform(), {600, 600}, {200, 200});
+  second->object().addComponent<Button>();
+  auto p = Ui::findClickablePoint(engine(), "Next");
+  ASSERT_TRUE(p.has_value());
+  EXPECT_NEAR(p->x, 350, 1e-3);
+  EXPECT_NEAR(p->y, 960 - 350, 1e-3);
+}
+
+}  // namespace
