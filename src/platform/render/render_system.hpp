@@ -1,0 +1,65 @@
+#pragma once
+// Draws the scene seen by the main camera, then the overlay passes, then presents the frame.
+//
+// Add it to the engine with a Window to draw; without one (headless runs) it draws nothing and the
+// render components only keep their data. GL resources are made on the first rendered frame and
+// released by the destructor, so destroy the render system before its window.
+//
+// The look: smooth-shaded meshes lit by the main directional light and the ambient colour, with a
+// soft specular term, up to four point or spot lights, fog that fades into a sky gradient, and a
+// shadow map of the main directional light on the High quality level.
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include "platform/core/engine.hpp"
+#include "platform/render/png_image.hpp"
+
+namespace roadvex::platform {
+
+class Window;
+
+struct RenderStats {
+  int drawCalls = 0;
+  std::size_t triangles = 0;
+  int meshesDrawn = 0;
+  int meshesCulled = 0;
+  bool shadowsDrawn = false;
+};
+
+class RenderSystem : public EngineSystem {
+ public:
+  explicit RenderSystem(Window* window = nullptr);
+  ~RenderSystem() override;
+  RenderSystem(const RenderSystem&) = delete;
+  RenderSystem& operator=(const RenderSystem&) = delete;
+
+  void onRender() override;
+  // Draws one frame and presents it (what onRender does); nothing without a window.
+  void renderFrame();
+
+  bool hasWindow() const { return window_ != nullptr; }
+  bool hasFrame() const;
+  // The last rendered frame, scene and overlays, rows top to bottom. Throws Failure without a
+  // window or before the first frame.
+  RgbaImage captureFrame() const;
+  // captureFrame written as a PNG file.
+  void saveScreenshot(const std::string& path) const;
+
+  const RenderStats& lastFrameStats() const { return stats_; }
+  // GL errors seen at the end of frames so far (each is logged once per frame).
+  int glErrorCount() const { return glErrors_; }
+
+  // Shadow map resolution and how far from the camera shadows reach.
+  int shadowMapSize = 1024;
+  float shadowDistance = 70.0f;
+
+ private:
+  struct Gpu;
+  Window* window_;
+  std::unique_ptr<Gpu> gpu_;
+  RenderStats stats_;
+  int glErrors_ = 0;
+};
+
+}  // namespace roadvex::platform

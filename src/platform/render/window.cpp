@@ -1,0 +1,219 @@
+#include "platform/render/window.hpp"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <thread>
+
+#include "platform/core/device.hpp"
+#include "platform/core/failure.hpp"
+#include "platform/core/log.hpp"
+
+namespace roadvex::platform {
+
+struct Window::Impl {
+  SDL_Window* window = nullptr;
+  SDL_GLContext context = nullptr;
+  SDL_FingerID primaryFinger = 0;
+  bool fingerDown = false;
+  bool mouseDown = false;
+
+  void updateScreenSize() {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window, &w, &h);
+    Device::setScreenSize(Vec2{static_cast<float>(w), static_cast<float>(h)});
+  }
+};
+
+Window::Window(const WindowOptions& options) : impl_(std::make_unique<Impl>()) {
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+    throw Failure("Cannot open a window: {0}", std::string(SDL_GetError()));
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
+  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+  impl_->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   std::max(options.width, 1), std::max(options.height, 1), flags);
+  if (!impl_->window) {
+    std::string error = SDL_GetError();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    throw Failure("Cannot open a window: {0}", error);
+  }
+  impl_->context = SDL_GL_CreateContext(impl_->window);
+  if (!impl_->context) {
+    std::string error = SDL_GetError();
+    SDL_DestroyWindow(impl_->window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    throw Failure("Cannot create an OpenGL 3.3 core context: {0}", error);
+  }
+  SDL_GL_MakeCurrent(impl_->window, impl_->context);
+  SDL_GL_SetSwapInterval(0);
+  impl_->updateScreenSize();
+  Log::info("Window " + std::to_string(drawableWidth()) + "x" + std::to_string(drawableHeight()) + " on " + rendererName());
+}
+
+Window::~Window() {
+  if (impl_->context) SDL_GL_DeleteContext(impl_->context);
+  if (impl_->window) SDL_DestroyWindow(impl_->window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void Window::makeCurrent() { SDL_GL_MakeCurrent(impl_->window, impl_->context); }
+void Window::swapBuffers() { SDL_GL_SwapWindow(impl_->window); }
+
+int Window::width() const {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(impl_->window, &w, &h);
+  return w;
+}
+int Window::height() const {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(impl_->window, &w, &h);
+  return h;
+}
+int Window::drawableWidth() const {
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(impl_->window, &w, &h);
+  return w;
+}
+int Window::drawableHeight() const {
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(impl_->window, &w, &h);
+  return h;
+}
+
+bool Window::fullscreen() const { return (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN) != 0; }
+
+void Window::setFullscreen(bool on) {
+  if (SDL_SetWindowFullscreen(impl_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+    Log::warning(std::string("Fullscreen switch failed: ") + SDL_GetError());
+  impl_->updateScreenSize();
+}
+
+void Window::setTitle(const std::string& title) { SDL_SetWindowTitle(impl_->window, title.c_str()); }
+
+std::string Window::rendererName() const {
+  const GLubyte* s = glGetString(GL_RENDERER);
+  return s ? reinterpret_cast<const char*>(s) : "unknown renderer";
+}
+
+bool Window::pollEvent(WindowEvent& out) {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    out = WindowEvent{};
+    switch (e.type) {
+      case SDL_QUIT: out.type = WindowEventType::Quit; return true;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+          impl_->updateScreenSize();
+          out.type = WindowEventType::Resized;
+          out.width = drawableWidth();
+          out.height = drawableHeight();
+          return true;
+        }
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+        if (impl_->fingerDown) break;  // a finger owns the pointer
+        impl_->mouseDown = e.type == SDL_MOUSEBUTTONDOWN;
+        out.type = impl_->mouseDown ? WindowEventType::PointerDown : WindowEventType::PointerUp;
+        out.x = static_cast<float>(e.button.x);
+        out.y = static_cast<float>(e.button.y);
+        return true;
+      case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID || impl_->fingerDown) break;
+        out.type = WindowEventType::PointerMove;
+        out.x = static_cast<float>(e.motion.x);
+        out.y = static_cast<float>(e.motion.y);
+        return true;
+      case SDL_FINGERDOWN:
+      case SDL_FINGERMOTION:
+      case SDL_FINGERUP: {
+        // The first finger down is the primary pointer until it lifts; other fingers are ignored.
+        if (e.type == SDL_FINGERDOWN) {
+          if (impl_->fingerDown || impl_->mouseDown) break;
+          impl_->fingerDown = true;
+          impl_->primaryFinger = e.tfinger.fingerId;
+          out.type = WindowEventType::PointerDown;
+        } else {
+          if (!impl_->fingerDown || e.tfinger.fingerId != impl_->primaryFinger) break;
+          if (e.type == SDL_FINGERUP) {
+            impl_->fingerDown = false;
+            out.type = WindowEventType::PointerUp;
+          } else {
+            out.type = WindowEventType::PointerMove;
+          }
+        }
+        out.x = e.tfinger.x * static_cast<float>(width());
+        out.y = e.tfinger.y * static_cast<float>(height());
+        return true;
+      }
+      case SDL_KEYDOWN:
+      case SDL_KEYUP:
+        if (e.key.repeat) break;
+        out.type = e.type == SDL_KEYDOWN ? WindowEventType::KeyDown : WindowEventType::KeyUp;
+        out.key = SDL_GetKeyName(e.key.keysym.sym);
+        if (out.key.empty()) break;
+        return true;
+      case SDL_TEXTINPUT:
+        out.type = WindowEventType::Text;
+        out.text = e.text.text;
+        return true;
+      default: break;
+    }
+  }
+  return false;
+}
+
+// ---- FramePacer ---------------------------------------------------------------------------
+
+FramePacer::FramePacer(int targetFps) : fps_(targetFps) {
+  sleep = [](Clock::duration d) {
+    // Sleep most of the wait, then yield through the last millisecond for accuracy.
+    auto end = Clock::now() + d;
+    if (d > std::chrono::milliseconds(2)) std::this_thread::sleep_for(d - std::chrono::milliseconds(1));
+    while (Clock::now() < end) std::this_thread::yield();
+  };
+}
+
+void FramePacer::setTargetFrameRate(int fps) {
+  fps_ = fps;
+  started_ = false;
+}
+
+double FramePacer::waitForNextFrame() {
+  Clock::time_point t = now();
+  if (!started_) {
+    started_ = true;
+    last_ = t;
+    deadline_ = t;
+  }
+  if (fps_ > 0) {
+    auto frame = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps_));
+    deadline_ += frame;
+    if (t > deadline_ + frame) deadline_ = t;  // far behind: start over from now
+    else if (t < deadline_) {
+      sleep(deadline_ - t);
+      t = now();
+    }
+  }
+  double seconds = std::chrono::duration<double>(t - last_).count();
+  last_ = t;
+  return seconds;
+}
+
+}  // namespace roadvex::platform
