@@ -419,7 +419,8 @@ void Engine::runRoutines(RoutinePhase phase) {
 }
 
 void Engine::compactRoutines() {
-  auto it = std::remove_if(routines_.begin(), routines_.end(), [](auto& r) { return r->ended; });
+  // stable_partition, not remove_if: the ended entries must still be intact past `it`.
+  auto it = std::stable_partition(routines_.begin(), routines_.end(), [](auto& r) { return !r->ended; });
   for (auto j = it; j != routines_.end(); ++j) {
     RoutineEntry& e = **j;
     auto alive = e.ownerAlive.lock();
