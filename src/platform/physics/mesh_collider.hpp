@@ -1,0 +1,37 @@
+#pragma once
+// A collider from a triangle mesh. Static ground and roads use the triangles as they are; a mesh
+// on a body (or with `convex` set) collides as the convex hull of its vertices, because moving
+// triangle soups are not supported. Triangles with indices outside the vertex list are ignored.
+#include <memory>
+
+#include "platform/core/mesh_data.hpp"
+#include "platform/physics/collider.hpp"
+
+class btTriangleMesh;
+
+namespace roadvex::platform {
+
+class MeshCollider : public Collider {
+ public:
+  MeshCollider();
+  ~MeshCollider() override;
+
+  const MeshData& mesh() const { return mesh_; }
+  void setMesh(MeshData mesh);
+  bool convex() const { return convex_; }
+  void setConvex(bool convex);
+  // True when the shape in use is the convex hull.
+  bool usesConvexHull() const { return builtConvex_; }
+
+ protected:
+  std::unique_ptr<btCollisionShape> createShape(const Vec3& scale, bool forBody) override;
+  Vec3 closestPointInShapeFrame(const Vec3& p, const Vec3& scale) const override;
+
+ private:
+  MeshData mesh_;
+  bool convex_ = false;
+  bool builtConvex_ = false;
+  std::unique_ptr<btTriangleMesh> triangles_;
+};
+
+}  // namespace roadvex::platform

@@ -1,0 +1,499 @@
+#include "platform/physics/physics_world.hpp"
+
+#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/scene_object.hpp"
+#include "platform/physics/body.hpp"
+#include "platform/physics/bullet_convert.hpp"
+#include "platform/physics/collider.hpp"
+
+namespace roadvex::platform {
+
+using bullet::fromBt;
+using bullet::toBt;
+
+namespace {
+
+PhysicsWorld* g_current = nullptr;
+
+Body* asBody(const btCollisionObject* o) {
+  return o && o->getUserIndex() == bullet::kBodyObject ? static_cast<Body*>(o->getUserPointer()) : nullptr;
+}
+Collider* asCollider(const btCollisionObject* o) {
+  return o && o->getUserIndex() == bullet::kColliderObject ? static_cast<Collider*>(o->getUserPointer()) : nullptr;
+}
+
+// The collider behind a wrapper: compound children carry it on their shape, own objects on the
+// object (triangles of a mesh are temporary shapes without it).
+Collider* wrapperCollider(const btCollisionObjectWrapper* w) {
+  if (auto* c = static_cast<Collider*>(w->getCollisionShape()->getUserPointer())) return c;
+  return asCollider(w->getCollisionObject());
+}
+
+// Per-collider filtering inside compound shapes (layers, ignored pairs).
+bool childPairAllowed(const btCollisionShape* s0, const btCollisionShape* s1);
+
+// Combined surface of a contact: mean friction, larger bounciness.
+bool contactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int, const btCollisionObjectWrapper* w1,
+                  int, int) {
+  Collider* a = wrapperCollider(w0);
+  Collider* b = wrapperCollider(w1);
+  if (a && b) {
+    cp.m_combinedFriction = (a->friction() + b->friction()) * 0.5f;
+    cp.m_combinedRestitution = std::max(a->bounciness(), b->bounciness());
+  }
+  return true;
+}
+
+}  // namespace
+
+// Broad-phase pairing: which collision objects may meet at all.
+struct PairFilter : btOverlapFilterCallback {
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+    auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
+    auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
+    Body* b0 = asBody(o0);
+    Body* b1 = asBody(o1);
+    Collider* c0 = asCollider(o0);
+    Collider* c1 = asCollider(o1);
+    if (b0 && b1) return !(b0->isKinematic() && b1->isKinematic());
+    if (b0 || b1) {
+      Body* b = b0 ? b0 : b1;
+      Collider* c = c0 ? c0 : c1;
+      if (!c || c->attachedBody() == b) return false;
+      return c->isTrigger() || !b->isKinematic();
+    }
+    if (!c0 || !c1) return false;
+    // Two own objects: only when a trigger is involved and at least one side moves.
+    if (!c0->isTrigger() && !c1->isTrigger()) return false;
+    Body* a0 = c0->attachedBody();
+    Body* a1 = c1->attachedBody();
+    if (!a0 && !a1) return false;
+    return a0 != a1;
+  }
+};
+
+struct PhysicsWorldParts {
+  btDefaultCollisionConfiguration configuration;
+  btCollisionDispatcher dispatcher{&configuration};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+  PairFilter filter;
+};
+
+namespace {
+bool childPairAllowed(const btCollisionShape* s0, const btCollisionShape* s1) {
+  auto* a = static_cast<const Collider*>(s0->getUserPointer());
+  auto* b = static_cast<const Collider*>(s1->getUserPointer());
+  if (!a || !b || !a->world()) return true;
+  return a->world()->canCollide(*a, *b);
+}
+}  // namespace
+
+PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(&engine), parts_(std::make_unique<PhysicsWorldParts>()) {
+  world_ = &parts_->world;
+  world_->setGravity(btVector3(0, 0, 0));  // each body gets its own gravity (useGravity)
+  world_->getPairCache()->setOverlapFilterCallback(&parts_->filter);
+  gCompoundChildShapePairCallback = &childPairAllowed;
+  gCompoundCompoundChildShapePairCallback = &childPairAllowed;
+  gContactAddedCallback = &contactAdded;
+  std::fill(std::begin(layerMatrix_), std::end(layerMatrix_), kAllLayers);
+  previous_ = g_current;
+  g_current = this;
+  engine.addSystem(this);
+}
+
+PhysicsWorld::~PhysicsWorld() {
+  for (Collider* c : std::vector<Collider*>(colliders_)) removeCollider(*c);
+  for (Body* b : std::vector<Body*>(bodies_)) removeBody(*b);
+  if (g_current == this) {
+    g_current = previous_;
+  } else {
+    for (PhysicsWorld* w = g_current; w; w = w->previous_)
+      if (w->previous_ == this) w->previous_ = previous_;
+  }
+  if (Engine::exists() && &Engine::current() == engine_) engine_->removeSystem(this);
+}
+
+PhysicsWorld* PhysicsWorld::current() { return g_current; }
+
+// ---- layers and ignored pairs ------------------------------------------------------------
+
+void PhysicsWorld::setLayerCollision(int a, int b, bool collide) {
+  if (a < 0 || b < 0 || a >= kLayerCount || b >= kLayerCount) return;
+  if (collide) {
+    layerMatrix_[a] |= layerBit(b);
+    layerMatrix_[b] |= layerBit(a);
+  } else {
+    layerMatrix_[a] &= ~layerBit(b);
+    layerMatrix_[b] &= ~layerBit(a);
+  }
+}
+
+bool PhysicsWorld::layerCollision(int a, int b) const {
+  if (a < 0 || b < 0 || a >= kLayerCount || b >= kLayerCount) return false;
+  return (layerMatrix_[a] & layerBit(b)) != 0;
+}
+
+namespace {
+std::pair<std::uint64_t, std::uint64_t> orderedIds(std::uint64_t a, std::uint64_t b) {
+  return a < b ? std::pair{a, b} : std::pair{b, a};
+}
+}  // namespace
+
+void PhysicsWorld::ignoreCollision(Collider& a, Collider& b, bool ignore) {
+  auto key = orderedIds(a.id_, b.id_);
+  auto it = std::lower_bound(ignored_.begin(), ignored_.end(), key);
+  bool present = it != ignored_.end() && *it == key;
+  if (ignore && !present) ignored_.insert(it, key);
+  if (!ignore && present) ignored_.erase(it);
+}
+
+bool PhysicsWorld::isIgnored(const Collider& a, const Collider& b) const {
+  return std::binary_search(ignored_.begin(), ignored_.end(), orderedIds(a.id_, b.id_));
+}
+
+bool PhysicsWorld::canCollide(const Collider& a, const Collider& b) const {
+  if (&a == &b) return false;
+  if (a.body_ && a.body_ == b.body_) return false;
+  if (!layerCollision(a.object().layer(), b.object().layer())) return false;
+  return !isIgnored(a, b);
+}
+
+void PhysicsWorld::forgetPairsOf(const Collider& c) {
+  std::erase_if(ignored_, [&](const auto& p) { return p.first == c.id_ || p.second == c.id_; });
+}
+
+// ---- registration ------------------------------------------------------------------------
+
+void PhysicsWorld::addBody(Body& b) {
+  if (b.world_ == this) return;
+  if (b.world_) b.world_->removeBody(b);
+  b.world_ = this;
+  b.compoundDirty_ = true;
+  b.hasWritten_ = false;
+  bodies_.push_back(&b);
+}
+
+void PhysicsWorld::removeBody(Body& b) {
+  if (b.world_ != this) return;
+  if (b.inWorld_) world_->removeRigidBody(b.rigid_.get());
+  b.inWorld_ = false;
+  for (Collider* c : colliders_)
+    if (c->body_ == &b) {
+      detachCollider(*c);
+      c->shapeDirty_ = true;
+    }
+  b.children_.clear();
+  b.rigid_->setCollisionShape(b.emptyShape_.get());
+  b.compound_.reset();
+  b.world_ = nullptr;
+  std::erase(bodies_, &b);
+}
+
+void PhysicsWorld::addCollider(Collider& c) {
+  if (c.world_ == this) return;
+  if (c.world_) c.world_->removeCollider(c);
+  c.world_ = this;
+  c.shapeDirty_ = true;
+  colliders_.push_back(&c);
+}
+
+void PhysicsWorld::removeCollider(Collider& c) {
+  if (c.world_ != this) return;
+  detachCollider(c);
+  c.shape_.reset();
+  c.shapeDirty_ = true;
+  std::erase(colliders_, &c);
+  std::erase_if(active_, [&](const ActivePair& p) { return p.a == &c || p.b == &c; });
+  for (auto& e : events_)
+    if (e.pair.a == &c || e.pair.b == &c) e.kind = -1;  // not delivered any more
+  c.world_ = nullptr;
+}
+
+// ---- keeping Bullet in step with the scene ---------------------------------------------------
+
+Body* PhysicsWorld::findBodyFor(const Collider& c) const {
+  for (const Transform* t = &c.transform(); t; t = t->parent())
+    if (Body* b = t->object().getComponent<Body>())
+      if (b->world_ == this && b->isActiveAndEnabled()) return b;
+  return nullptr;
+}
+
+void PhysicsWorld::detachCollider(Collider& c) {
+  if (c.inCompound_ && c.body_) {
+    Body& b = *c.body_;
+    std::erase(b.children_, &c);
+    if (b.compound_ && c.shape_) b.compound_->removeChildShape(c.shape_.get());
+    b.compoundDirty_ = true;
+  }
+  c.inCompound_ = false;
+  if (c.ownObject_) {
+    world_->removeCollisionObject(c.ownObject_.get());
+    c.ownObject_.reset();
+  }
+  c.body_ = nullptr;
+}
+
+void PhysicsWorld::attachCollider(Collider& c, Body* body) {
+  Vec3 scale = c.transform().lossyScale();
+  c.shape_.reset();
+  c.shape_ = c.createShape(scale, body != nullptr);
+  c.builtScale_ = scale;
+  c.builtForBody_ = body != nullptr;
+  c.shapeDirty_ = false;
+  c.body_ = body;
+  if (!c.shape_) return;
+  c.shape_->setUserPointer(&c);
+  if (body && !c.isTrigger_) {
+    body->children_.push_back(&c);
+    body->compoundDirty_ = true;
+    c.inCompound_ = true;
+    return;
+  }
+  auto object = std::make_unique<btCollisionObject>();
+  object->setCollisionShape(c.shape_.get());
+  object->setUserPointer(&c);
+  object->setUserIndex(bullet::kColliderObject);
+  int flags = btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
+  flags |= body ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+  if (c.isTrigger_) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+  object->setCollisionFlags(flags);
+  object->setActivationState(DISABLE_DEACTIVATION);
+  object->setFriction(c.friction_);
+  object->setRestitution(c.bounciness_);
+  c.ownPosition_ = c.shapePosition();
+  c.ownRotation_ = c.shapeRotation();
+  object->setWorldTransform(bullet::pose(c.ownPosition_, c.ownRotation_));
+  object->setInterpolationWorldTransform(object->getWorldTransform());
+  world_->addCollisionObject(object.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+  c.ownObject_ = std::move(object);
+}
+
+namespace {
+
+// Placement of a collider's shape relative to its body's object (unscaled frame).
+void relativePose(const Collider& c, const Vec3& objectPos, const Quat& objectRotInv, Vec3& pos, Quat& rot) {
+  pos = objectRotInv * (c.shapePosition() - objectPos);
+  rot = (objectRotInv * c.shapeRotation()).normalized();
+}
+
+float boundsVolume(const btCollisionShape& shape, Vec3& localCenter) {
+  btVector3 mn, mx;
+  shape.getAabb(btTransform::getIdentity(), mn, mx);
+  localCenter = fromBt((mn + mx) * 0.5f);
+  btVector3 e = mx - mn;
+  return std::max(e.x() * e.y() * e.z(), 1e-9f);
+}
+
+}  // namespace
+
+void PhysicsWorld::rebuildBody(Body& b) {
+  if (b.inWorld_) world_->removeRigidBody(b.rigid_.get());
+  b.inWorld_ = false;
+  const Vec3 objectPos = b.transform().position();
+  const Quat objectRot = b.transform().rotation().normalized();
+  const Quat objectRotInv = objectRot.inverse();
+
+  struct Part {
+    Collider* c;
+    Vec3 pos;
+    Quat rot;
+    Vec3 center;  // of the bounds, relative to the object
+    float volume;
+  };
+  std::vector<Part> parts;
+  parts.reserve(b.children_.size());
+  float totalVolume = 0;
+  for (Collider* c : b.children_) {
+    Part p{c, {}, {}, {}, 0};
+    relativePose(*c, objectPos, objectRotInv, p.pos, p.rot);
+    Vec3 shapeCenter;
+    p.volume = boundsVolume(*c->shape_, shapeCenter);
+    p.center = p.pos + p.rot * shapeCenter;
+    totalVolume += p.volume;
+    parts.push_back(p);
+    c->childPosition_ = p.pos;
+    c->childRotation_ = p.rot;
+  }
+  if (b.autoCenterOfMass_) {
+    Vec3 com;
+    for (auto& p : parts) com += p.center * (p.volume / totalVolume);
+    b.centerOfMass_ = com;
+  }
+
+  // Inertia about the centre of mass: each part's own (rotated) plus the parallel-axis term.
+  Vec3 inertia;
+  for (auto& p : parts) {
+    float m = b.mass_ * p.volume / totalVolume;
+    btVector3 own;
+    p.c->shape_->calculateLocalInertia(m, own);
+    btMatrix3x3 r(toBt(p.rot));
+    Vec3 d = p.center - b.centerOfMass_;
+    for (int k = 0; k < 3; ++k) {
+      float rotated = 0;
+      for (int j = 0; j < 3; ++j) rotated += r[k][j] * r[k][j] * own[j];
+      inertia[k] += rotated + m * (d.sqrLength() - d[k] * d[k]);
+    }
+  }
+  if (parts.empty()) inertia = Vec3::one() * (0.1f * b.mass_);  // a solid ball of radius 0.5
+  for (int k = 0; k < 3; ++k) inertia[k] = std::max(inertia[k], 1e-6f);
+  b.inertia_ = inertia;
+
+  b.compound_.reset();
+  if (!parts.empty()) {
+    b.compound_ = std::make_unique<btCompoundShape>(true, static_cast<int>(parts.size()));
+    for (auto& p : parts) b.compound_->addChildShape(bullet::pose(p.pos - b.centerOfMass_, p.rot), p.c->shape_.get());
+    b.rigid_->setCollisionShape(b.compound_.get());
+    b.rigid_->setFriction(parts.front().c->friction_);
+    b.rigid_->setRestitution(parts.front().c->bounciness_);
+  } else {
+    b.rigid_->setCollisionShape(b.emptyShape_.get());
+  }
+
+  int flags = b.rigid_->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
+  flags = b.kinematic_ ? (flags | btCollisionObject::CF_KINEMATIC_OBJECT) : (flags & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+  b.rigid_->setCollisionFlags(flags);
+  b.updateMassProperties();
+  b.applyConstraintFactors();
+
+  Vec3 pos;
+  Quat rot;
+  b.bodyPoseFromObject(objectPos, objectRot, pos, rot);
+  b.rigid_->setWorldTransform(bullet::pose(pos, rot));
+  b.rigid_->setInterpolationWorldTransform(b.rigid_->getWorldTransform());
+  b.rigid_->setActivationState(DISABLE_DEACTIVATION);
+  world_->addRigidBody(b.rigid_.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+  b.inWorld_ = true;
+  b.compoundDirty_ = false;
+  b.writtenPosition_ = objectPos;
+  b.writtenRotation_ = b.transform().rotation();
+  b.hasWritten_ = true;
+}
+
+void PhysicsWorld::syncBodyPlacement(Body& b) {
+  if (!b.inWorld_) return;
+  const Vec3 objectPos = b.transform().position();
+  const Quat objectRot = b.transform().rotation();
+  bool moved = !b.hasWritten_ || objectPos != b.writtenPosition_ || objectRot != b.writtenRotation_;
+  if (b.kinematic_ && b.hasMoveTarget_) {
+    // Moved during the step: Bullet derives the velocity from the previous placement.
+    Vec3 pos;
+    Quat rot;
+    b.bodyPoseFromObject(b.movePosition_, b.moveRotation_, pos, rot);
+    b.rigid_->setWorldTransform(bullet::pose(pos, rot));
+  } else if (moved) {
+    Vec3 pos;
+    Quat rot;
+    b.bodyPoseFromObject(objectPos, objectRot, pos, rot);
+    b.rigid_->setWorldTransform(bullet::pose(pos, rot));
+    b.rigid_->setInterpolationWorldTransform(b.rigid_->getWorldTransform());
+    world_->updateSingleAabb(b.rigid_.get());
+  }
+  b.writtenPosition_ = objectPos;
+  b.writtenRotation_ = objectRot;
+  b.hasWritten_ = true;
+
+  // Colliders that moved inside the body (a turning child) follow in the compound.
+  if (!b.compound_) return;
+  const Quat objectRotInv = objectRot.normalized().inverse();
+  bool changed = false;
+  for (Collider* c : b.children_) {
+    Vec3 pos;
+    Quat rot;
+    relativePose(*c, objectPos, objectRotInv, pos, rot);
+    if ((pos - c->childPosition_).sqrLength() < 1e-12f && std::fabs(Quat::dot(rot, c->childRotation_)) > 1 - 1e-7f)
+      continue;
+    c->childPosition_ = pos;
+    c->childRotation_ = rot;
+    for (int i = 0; i < b.compound_->getNumChildShapes(); ++i)
+      if (b.compound_->getChildShape(i) == c->shape_.get()) {
+        b.compound_->updateChildTransform(i, bullet::pose(pos - b.centerOfMass_, rot), false);
+        changed = true;
+      }
+  }
+  if (changed) {
+    b.compound_->recalculateLocalAabb();
+    world_->updateSingleAabb(b.rigid_.get());
+  }
+}
+
+void PhysicsWorld::syncOwnObject(Collider& c) {
+  Vec3 p = c.shapePosition();
+  Quat q = c.shapeRotation();
+  if (p == c.ownPosition_ && q == c.ownRotation_) return;
+  c.ownPosition_ = p;
+  c.ownRotation_ = q;
+  c.ownObject_->setWorldTransform(bullet::pose(p, q));
+  c.ownObject_->setInterpolationWorldTransform(c.ownObject_->getWorldTransform());
+  world_->updateSingleAabb(c.ownObject_.get());
+}
+
+void PhysicsWorld::syncTransforms() {
+  for (std::size_t i = 0; i < colliders_.size(); ++i) {
+    Collider& c = *colliders_[i];
+    Body* want = findBodyFor(c);
+    bool rebuild = c.shapeDirty_ || want != c.body_ || c.transform().lossyScale() != c.builtScale_ ||
+                   (want != nullptr) != c.builtForBody_ || (c.shape_ && !c.inCompound_ && !c.ownObject_);
+    if (!rebuild) continue;
+    detachCollider(c);
+    attachCollider(c, want);
+  }
+  for (Body* b : bodies_) {
+    if (b->compoundDirty_ || !b->inWorld_) rebuildBody(*b);
+    syncBodyPlacement(*b);
+  }
+  for (Collider* c : colliders_)
+    if (c->ownObject_) syncOwnObject(*c);
+}
+
+// ---- the step ------------------------------------------------------------------------------
+
+void PhysicsWorld::applyPreStep(Body& b, float step) {
+  btRigidBody& r = *b.rigid_;
+  if (b.kinematic_) {
+    b.stepStartVelocity_ = Vec3{};
+  } else {
+    r.updateInertiaTensor();
+    Vec3 v = fromBt(r.getLinearVelocity());
+    Vec3 w = fromBt(r.getAngularVelocity());
+    b.stepStartVelocity_ = v;
+    v *= std::max(0.0f, 1.0f - b.drag_ * step);
+    w *= std::max(0.0f, 1.0f - b.angularDrag_ * step);
+    Vec3 linear = (b.pendingAcceleration_ + b.pendingForce_ / b.mass_) * step;
+    Vec3 angular = (b.pendingAngularAcceleration_ + fromBt(r.getInvInertiaTensorWorld() * toBt(b.pendingTorque_))) * step;
+    r.setLinearVelocity(toBt(v) + toBt(linear) * r.getLinearFactor());
+    r.setAngularVelocity(toBt(w) + toBt(angular) * r.getAngularFactor());
+    r.setGravity(b.useGravity_ ? toBt(gravity_) : btVector3(0, 0, 0));
+  }
+  b.pendingForce_ = b.pendingAcceleration_ = b.pendingTorque_ = b.pendingAngularAcceleration_ = Vec3{};
+}
+
+void PhysicsWorld::writeBack(Body& b) {
+  if (b.kinematic_ && !b.hasMoveTarget_) return;
+  const btTransform& t = b.rigid_->getWorldTransform();
+  Quat rot = fromBt(t.getRotation()).normalized();
+  Vec3 pos = fromBt(t.getOrigin()) - rot * b.centerOfMass_;
+  b.transform().setPositionAndRotation(pos, rot);
+  b.writtenPosition_ = b.transform().position();
+  b.writtenRotation_ = b.transform().rotation();
+  b.hasWritten_ = true;
+  b.hasMoveTarget_ = false;
+}
+
+void PhysicsWorld::onPhysicsStep(float step) {
+  syncTransforms();
+  for (Body* b : bodies_) applyPreStep(*b, step);
+  world_->stepSimulation(step, 0);
+  for (Body* b : bodies_) writeBack(*b);
+  gatherPairs();
+  deliverEvents();
+}
+
+}  // namespace roadvex::platform

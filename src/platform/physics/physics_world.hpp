@@ -1,0 +1,123 @@
+#pragma once
+// The physics world of an engine: owns the Bullet world and steps it once per fixed step of game
+// time (after every component's onFixedStep). Before a step it takes over moved transforms and
+// kinematic targets; after it, it writes dynamic bodies back to their objects and delivers the
+// contact and trigger callbacks. Works without any window or GL context.
+//
+// Layers: each collider is on its object's layer (0..31). Two colliders interact when their layers
+// are enabled in the collision matrix (all pairs by default) and the pair is not ignored.
+// Queries skip trigger colliders unless setQueriesHitTriggers(true).
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "platform/core/engine.hpp"
+#include "platform/physics/physics_types.hpp"
+
+class btDiscreteDynamicsWorld;
+class btCollisionObject;
+
+namespace roadvex::platform {
+
+class Body;
+class Collider;
+struct PhysicsWorldParts;
+
+class PhysicsWorld : public EngineSystem {
+ public:
+  // Adds itself to `engine` as a system (and removes itself when destroyed).
+  explicit PhysicsWorld(Engine& engine);
+  ~PhysicsWorld() override;
+  PhysicsWorld(const PhysicsWorld&) = delete;
+  PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+  // The world of this run (the most recently constructed live one), or null.
+  static PhysicsWorld* current();
+
+  Vec3 gravity() const { return gravity_; }
+  void setGravity(const Vec3& g) { gravity_ = g; }
+
+  void setLayerCollision(int layerA, int layerB, bool collide);
+  bool layerCollision(int layerA, int layerB) const;
+  // Pairs stay ignored until one of the two colliders is destroyed.
+  void ignoreCollision(Collider& a, Collider& b, bool ignore = true);
+  bool isIgnored(const Collider& a, const Collider& b) const;
+  // Whether the two colliders may touch at all (layers, ignored pairs, same body).
+  bool canCollide(const Collider& a, const Collider& b) const;
+
+  bool queriesHitTriggers() const { return queriesHitTriggers_; }
+  void setQueriesHitTriggers(bool hit) { queriesHitTriggers_ = hit; }
+
+  // Takes over collider changes and moved transforms now (done before every step and query).
+  void syncTransforms();
+
+  // Queries; see Physics in physics.hpp.
+  bool raycast(const Vec3& origin, const Vec3& direction, float maxDistance, std::uint32_t layerMask, RaycastHit& hit);
+  int raycastAll(const Vec3& origin, const Vec3& direction, float maxDistance, std::uint32_t layerMask,
+                 std::span<RaycastHit> hits);
+  int boxSweepAll(const Vec3& center, const Vec3& halfExtents, const Vec3& direction, float maxDistance,
+                  std::uint32_t layerMask, std::span<RaycastHit> hits);
+  int overlapSphere(const Vec3& center, float radius, std::uint32_t layerMask, std::span<Collider*> out);
+
+  void onPhysicsStep(float stepSeconds) override;
+
+  std::size_t bodyCount() const { return bodies_.size(); }
+  std::size_t colliderCount() const { return colliders_.size(); }
+
+ private:
+  friend class Body;
+  friend class Collider;
+
+  struct ActivePair {
+    std::uint64_t idA, idB;     // idA < idB
+    Collider* a;
+    Collider* b;
+    bool trigger;
+    int pointCount;
+    ContactPoint points[Contact::kMaxPoints];  // normals point from b toward a
+    Vec3 impulseOnA;
+  };
+
+  void addBody(Body& body);
+  void removeBody(Body& body);
+  void addCollider(Collider& collider);
+  void removeCollider(Collider& collider);
+  void forgetPairsOf(const Collider& collider);
+
+  Body* findBodyFor(const Collider& collider) const;
+  void detachCollider(Collider& collider);
+  void attachCollider(Collider& collider, Body* body);
+  void rebuildBody(Body& body);
+  void syncBodyPlacement(Body& body);
+  void syncOwnObject(Collider& collider);
+
+  void applyPreStep(Body& body, float step);
+  void writeBack(Body& body);
+  void gatherPairs();
+  void deliverEvents();
+  void deliver(Collider& self, Collider& other, const ActivePair& pair, bool selfIsA, int kind);
+  Collider* colliderOf(const btCollisionObject* object, int childIndex) const;
+  bool passesQuery(const Collider* collider, std::uint32_t layerMask) const;
+
+  Engine* engine_;
+  PhysicsWorld* previous_ = nullptr;
+  std::unique_ptr<PhysicsWorldParts> parts_;
+  btDiscreteDynamicsWorld* world_ = nullptr;  // owned by parts_
+  Vec3 gravity_{0, -9.81f, 0};
+  std::uint32_t layerMatrix_[kLayerCount];
+  bool queriesHitTriggers_ = false;
+  std::vector<Body*> bodies_;
+  std::vector<Collider*> colliders_;
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> ignored_;  // sorted, first < second
+  std::vector<ActivePair> active_;   // sorted by (idA, idB)
+  std::vector<ActivePair> current_;
+  // Events of the last step: 0 enter, 1 stay, 2 exit, taken from current_ or the old active_.
+  struct PendingEvent {
+    ActivePair pair;
+    int kind;
+  };
+  std::vector<PendingEvent> events_;
+};
+
+}  // namespace roadvex::platform
