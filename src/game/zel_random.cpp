@@ -24,8 +24,12 @@ float ZelRandom::Value() {
 }
 
 std::int32_t ZelRandom::Range(std::int32_t min, std::int32_t max, bool include) {
-  const double span = static_cast<double>(max) - static_cast<double>(min) + (include ? 1.0 : 0.0);
-  return static_cast<std::int32_t>(static_cast<std::int64_t>(std::floor(static_cast<double>(Value()) * span)) + min);
+  // Single-precision product like every other value of the game; the float product can round up
+  // to the span itself for large spans, so the result is kept inside the range.
+  const std::int64_t span = static_cast<std::int64_t>(max) - min + (include ? 1 : 0);
+  std::int64_t offset = static_cast<std::int64_t>(std::floor(Value() * static_cast<float>(span)));
+  if (span > 0 && offset >= span) offset = span - 1;
+  return static_cast<std::int32_t>(offset + min);
 }
 
 float ZelRandom::Range(float min, float max) { return min + (max - min) * Value(); }
