@@ -6,6 +6,7 @@
 #include "data/zel_player_data.hpp"
 #include "game/zel_game_manager.hpp"
 #include "platform/sdk/publisher_sdk.hpp"
+#include "platform/ui/button.hpp"
 
 namespace roadvex::app {
 using namespace Kelvaro::Roadvex;
@@ -24,6 +25,7 @@ GameTrace::GameTrace() {
   ZelGameManager::OnLevelEnd += bound<&GameTrace::levelEnded, bool>(this);
   ZelPlayerData::ChangeCoins += bound<&GameTrace::coinsChanged>(this);
   PublisherSdk::onDesignEvent += bound<&GameTrace::sdkEvent, std::string, float>(this);
+  platform::Button::onAnyClick += bound<&GameTrace::buttonClicked, const std::string&>(this);
 }
 
 GameTrace::~GameTrace() {
@@ -32,6 +34,7 @@ GameTrace::~GameTrace() {
   ZelGameManager::OnLevelEnd -= bound<&GameTrace::levelEnded, bool>(this);
   ZelPlayerData::ChangeCoins -= bound<&GameTrace::coinsChanged>(this);
   PublisherSdk::onDesignEvent -= bound<&GameTrace::sdkEvent, std::string, float>(this);
+  platform::Button::onAnyClick -= bound<&GameTrace::buttonClicked, const std::string&>(this);
 }
 
 void GameTrace::stateChanged(GameState state) { Trace::emit("state", {{"state", GameStateName(state)}}); }
@@ -46,4 +49,8 @@ void GameTrace::sdkEvent(std::string name, float value) {
   Trace::emit("sdk_event", {{"name", name}, {"value", value}});
 }
 
+}  // namespace roadvex::app
+
+namespace roadvex::app {
+void GameTrace::buttonClicked(const std::string& name) { Trace::emit("button", {{"name", name}}); }
 }  // namespace roadvex::app

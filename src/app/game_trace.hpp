@@ -19,6 +19,7 @@ class GameTrace {
   void levelEnded(bool completed);
   void coinsChanged();
   void sdkEvent(std::string name, float value);
+  void buttonClicked(const std::string& name);
 };
 
 }  // namespace roadvex::app

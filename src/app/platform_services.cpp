@@ -2,9 +2,15 @@
 
 #include <cstdio>
 
+#include "platform/audio/audio_mixer.hpp"
+#include "platform/core/device.hpp"
 #include "platform/core/log.hpp"
 #include "platform/input/input.hpp"
+#include "platform/render/render_system.hpp"
+#include "platform/render/window.hpp"
 #include "platform/sdk/publisher_sdk.hpp"
+#include "platform/ui/ui.hpp"
+#include "platform/ui/ui_renderer.hpp"
 
 namespace roadvex::app {
 using namespace roadvex::platform;
@@ -27,41 +33,101 @@ class InputScriptActions : public ScriptActions {
 };
 }  // namespace
 
-std::optional<Vec2> InputScriptActions::clickPoint(const std::string&) {
-  // Interface objects are laid out by the interface layer; without it nothing can be clicked.
-  return std::nullopt;
-}
+std::optional<Vec2> InputScriptActions::clickPoint(const std::string& name) { return Ui::findClickablePoint(name); }
 
 void InputScriptActions::reportError(const std::string& text) { Log::error(text); }
 
 struct PlatformServices::Impl {
-  explicit Impl(PlatformServices& owner) : script(owner) {}
-  InputSystem input;
+  Impl(PlatformServices& owner, Engine& e) : engine(e), ui(e), script(owner) {}
+  Engine& engine;
+  UiSystem ui;  // input edges, tweens, layout and pointer dispatch
+  AudioMixerSystem mixer;
   std::unique_ptr<DefaultPublisherSdk> sdk;
+  // With a window only; destroyed in reverse order (renderers before the window).
+  std::unique_ptr<Window> window;
+  std::unique_ptr<RenderSystem> render;
+  std::unique_ptr<UiRenderer> uiRenderer;
   InputScriptActions script;
-  bool headless = true;
 };
 
 PlatformServices::PlatformServices(Engine& engine, const AppOptions& options)
-    : impl_(std::make_unique<Impl>(*this)) {
-  impl_->headless = options.headless;
+    : impl_(std::make_unique<Impl>(*this, engine)) {
   Input::reset();
-  engine.addSystem(&impl_->input);
+  Device::setScreenSize({static_cast<float>(options.windowWidth), static_cast<float>(options.windowHeight)});
+  engine.addSystem(&impl_->ui);
+  engine.addSystem(&impl_->mixer);
   impl_->sdk = std::make_unique<DefaultPublisherSdk>(&engine);
   PublisherSdk::setInstance(impl_->sdk.get());
+  if (!options.headless) {
+    WindowOptions w;
+    w.width = options.windowWidth;
+    w.height = options.windowHeight;
+    w.fullscreen = options.fullscreen;
+    impl_->window = std::make_unique<Window>(w);
+    Device::setGraphicsInterface(GraphicsInterface::OpenGL);
+    impl_->render = std::make_unique<RenderSystem>(impl_->window.get());
+    engine.addSystem(impl_->render.get());
+    impl_->uiRenderer = std::make_unique<UiRenderer>(engine);
+    impl_->uiRenderer->install();
+  }
 }
 
-PlatformServices::~PlatformServices() { PublisherSdk::setInstance(nullptr); }
+PlatformServices::~PlatformServices() {
+  PublisherSdk::setInstance(nullptr);
+  Engine& engine = impl_->engine;
+  if (impl_->uiRenderer) {
+    impl_->uiRenderer->uninstall();
+    if (impl_->window) impl_->window->makeCurrent();
+    impl_->uiRenderer->releaseGl();
+    impl_->uiRenderer.reset();
+  }
+  if (impl_->render) engine.removeSystem(impl_->render.get());
+  impl_->render.reset();
+  impl_->window.reset();
+  if (impl_->sdk) engine.removeSystem(impl_->sdk.get());
+  engine.removeSystem(&impl_->mixer);
+  engine.removeSystem(&impl_->ui);
+}
 
 ScriptActions& PlatformServices::scriptActions() { return impl_->script; }
 
-void PlatformServices::pumpWindowEvents() {}
+void PlatformServices::pumpWindowEvents() {
+  if (!impl_->window) return;
+  WindowEvent e;
+  while (impl_->window->pollEvent(e)) {
+    switch (e.type) {
+      case WindowEventType::Quit: quit_ = true; break;
+      case WindowEventType::Resized:
+        Device::setScreenSize({static_cast<float>(e.width), static_cast<float>(e.height)});
+        break;
+      case WindowEventType::PointerDown: Input::feedPointerDown(e.x, e.y); break;
+      case WindowEventType::PointerMove: Input::feedPointerMove(e.x, e.y); break;
+      case WindowEventType::PointerUp: Input::feedPointerUp(e.x, e.y); break;
+      case WindowEventType::KeyDown:
+        if (e.key == "F11") impl_->window->toggleFullscreen();
+        Input::feedKeyDown(e.key);
+        break;
+      case WindowEventType::KeyUp: Input::feedKeyUp(e.key); break;
+      case WindowEventType::Text: Input::feedText(e.text); break;
+      case WindowEventType::None: break;
+    }
+  }
+}
 
 void PlatformServices::beforeFrame() {}
 
 bool PlatformServices::saveScreenshot(const std::filesystem::path& file) {
-  std::fprintf(stderr, "roadvex: cannot write %s: there is no window\n", file.c_str());
-  return false;
+  if (!impl_->render) {
+    std::fprintf(stderr, "roadvex: cannot write %s: there is no window\n", file.c_str());
+    return false;
+  }
+  try {
+    impl_->render->saveScreenshot(file.string());
+    return true;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "roadvex: cannot write %s: %s\n", file.c_str(), e.what());
+    return false;
+  }
 }
 
 }  // namespace roadvex::app
