@@ -21,7 +21,8 @@ std::vector<std::string>& configuredFiles() {
 
 const std::vector<std::string>& FontLibrary::defaultFontFiles() {
   static const std::vector<std::string> files{"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
-                                              "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf"};
+                                              "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf",
+                                              "/usr/share/fonts/truetype/nanum/NanumSquareRoundB.ttf"};
   return files;
 }
 
@@ -43,6 +44,7 @@ FontLibrary::~FontLibrary() { unload(); }
 void FontLibrary::unload() {
   for (void* face : faces_) FT_Done_Face(static_cast<FT_Face>(face));
   faces_.clear();
+  fullHangul_.clear();
   if (library_) FT_Done_FreeType(static_cast<FT_Library>(library_));
   library_ = nullptr;
   entries_.clear();
@@ -77,6 +79,10 @@ void FontLibrary::load(const std::vector<std::string>& paths) {
     }
     FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(kBaseSize));
     faces_.push_back(face);
+    bool hangul = true;
+    for (char32_t probe : {U'\uAC00', U'\uB808', U'\uC644', U'\uD55C', U'\uD7A3'})
+      hangul = hangul && FT_Get_Char_Index(face, probe) != 0;
+    fullHangul_.push_back(hangul);
   }
   if (!missing.empty()) {
     std::string list;
@@ -96,14 +102,18 @@ void FontLibrary::load(const std::vector<std::string>& paths) {
 FontLibrary::Entry& FontLibrary::entry(char32_t code) {
   if (auto it = entries_.find(code); it != entries_.end()) return it->second;
   Entry e;
-  for (std::size_t i = 0; i < faces_.size(); ++i) {
-    const FT_UInt index = FT_Get_Char_Index(static_cast<FT_Face>(faces_[i]), code);
-    if (index != 0) {
-      e.face = static_cast<int>(i);
-      e.glyphIndex = index;
-      break;
+  const bool hangul = (code >= 0x1100 && code <= 0x11FF) || (code >= 0x3130 && code <= 0x318F) ||
+                      (code >= 0xA960 && code <= 0xA97F) || (code >= 0xAC00 && code <= 0xD7FF);
+  for (int pass = hangul ? 0 : 1; pass < 2 && e.face < 0; ++pass)
+    for (std::size_t i = 0; i < faces_.size(); ++i) {
+      if (pass == 0 && !fullHangul_[i]) continue;
+      const FT_UInt index = FT_Get_Char_Index(static_cast<FT_Face>(faces_[i]), code);
+      if (index != 0) {
+        e.face = static_cast<int>(i);
+        e.glyphIndex = index;
+        break;
+      }
     }
-  }
   if (e.face < 0 && !faces_.empty()) e.face = 0;  // the missing-glyph box of the first font
   if (e.face >= 0) {
     FT_Face f = static_cast<FT_Face>(faces_[static_cast<std::size_t>(e.face)]);

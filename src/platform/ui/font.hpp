@@ -1,6 +1,8 @@
 #pragma once
-// The interface font: DejaVu Sans Bold for Latin, Greek and Cyrillic with Droid Sans Fallback for
-// CJK and Hangul, loaded through FreeType. Metrics work without a GL context (layout and auto-size
+// The interface font: DejaVu Sans Bold for Latin, Greek and Cyrillic, Droid Sans Fallback for CJK
+// and a Nanum font for Hangul (Debian's Droid fallback lacks most Hangul syllables), loaded through
+// FreeType. Each character comes from the first font that has it; Hangul prefers a font that covers
+// the whole syllable block, so one word never mixes two fonts. Metrics work without a GL context (layout and auto-size
 // in headless runs); glyphs are rendered as distance fields into one atlas texture on demand, at a
 // single base size, so text scales and takes outlines cleanly. Without the font files, metrics are
 // approximated and a log line says so.
@@ -65,6 +67,7 @@ class FontLibrary {
 
   void* library_ = nullptr;      // FT_Library
   std::vector<void*> faces_;     // FT_Face
+  std::vector<bool> fullHangul_;  // per face: covers the Hangul syllables
   float ascender_ = 0.76f, descender_ = -0.24f, lineHeight_ = 1.17f;
   std::unordered_map<char32_t, Entry> entries_;
   std::shared_ptr<UiTexture> atlas_;

@@ -1,0 +1,233 @@
+// Draws a sample interface (rounded buttons, icons, text in four scripts, a filled bar) into an
+// SDL window with a GL 3.3 core context, saves the frame as a PNG and checks a few pixels.
+// Usage: ui_visual_check OUTPUT.png   (run under xvfb-run where there is no display)
+#include <SDL.h>
+#include <epoxy/gl.h>
+#include <png.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/core/device.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/core/scene_object.hpp"
+#include "platform/ui/layout_group.hpp"
+#include "platform/ui/ui.hpp"
+#include "platform/ui/ui_renderer.hpp"
+
+using namespace roadvex::platform;
+
+namespace {
+
+bool writePng(const std::string& path, int w, int h, const std::vector<unsigned char>& rgba) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    std::fclose(f);
+    return false;
+  }
+  png_init_io(png, f);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8, PNG_COLOR_TYPE_RGBA,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  for (int y = h - 1; y >= 0; --y)  // GL rows are bottom-up
+    png_write_row(png, const_cast<png_bytep>(&rgba[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) * 4]));
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  std::fclose(f);
+  return true;
+}
+
+void buildScreen(Engine& engine) {
+  Canvas* canvas = Ui::createCanvas(engine, "Canvas");
+  Transform& root = canvas->transform();
+
+  Image* bg = Ui::createImage("Background", root, "white", Color::hex(0x7EC8F2));
+  bg->rectTransform()->stretchToParent();
+
+  // Top bar: a coin counter in a pill.
+  Image* pill = Ui::createImage("CoinPill", root, "pill", Color{0, 0, 0, 0.35f});
+  UiRect* pr = pill->rectTransform();
+  pr->setAnchors({1, 1}, {1, 1});
+  pr->setPivot({1, 1});
+  pr->setAnchoredPosition({-40, -60});
+  pr->setSizeDelta({360, 110});
+  Image* coin = Ui::createImage("CoinIcon", pill->transform(), "coin");
+  coin->rectTransform()->setAnchors({0, 0.5f}, {0, 0.5f});
+  coin->rectTransform()->setAnchoredPosition({60, 0});
+  coin->rectTransform()->setSizeDelta({90, 90});
+  TextLabel* coins = Ui::createLabel("Coins", pill->transform(), "12,450", 56);
+  coins->rectTransform()->stretchToParent();
+  coins->rectTransform()->setOffsetMin({110, 0});
+  coins->rectTransform()->setOffsetMax({-24, 0});
+  coins->alignment = TextAnchor::MiddleRight;
+
+  Image* gear = Ui::createImage("Settings", root, "gear", Color::white());
+  gear->rectTransform()->setAnchors({0, 1}, {0, 1});
+  gear->rectTransform()->setAnchoredPosition({100, -115});
+  gear->rectTransform()->setSizeDelta({110, 110});
+
+  TextLabel* title = Ui::createLabel("Title", root, "LEVEL 12", 120);
+  title->rectTransform()->setAnchors({0, 1}, {1, 1});
+  title->rectTransform()->setPivot({0.5f, 1});
+  title->rectTransform()->setAnchoredPosition({0, -260});
+  title->rectTransform()->setSizeDelta({-80, 160});
+  title->outlineWidth = 6;
+  title->outlineColor = Color::hex(0x1D3557);
+
+  // Four scripts in a column.
+  UiRect* column = Ui::createWidget("Scripts", root);
+  column->setAnchors({0, 0.5f}, {1, 0.5f});
+  column->setAnchoredPosition({0, 260});
+  column->setSizeDelta({-120, 520});
+  auto* layout = column->object().addComponent<VerticalLayout>();
+  layout->spacing = 12;
+  layout->controlChildWidth = layout->childForceExpandWidth = true;
+  layout->controlChildHeight = true;
+  layout->childForceExpandHeight = true;
+  const char* lines[] = {"Ram the enemy car!", "Тарань машину врага!", "撞击敌人的车！", "적의 차를 들이받아라!"};
+  for (const char* l : lines) {
+    TextLabel* t = Ui::createLabel("Line", column->transform(), l, 64);
+    t->shadow = true;
+  }
+
+  // Hearts, one half full, and a star and lock.
+  const float heartX[] = {-170, 0, 170};
+  for (int i = 0; i < 3; ++i) {
+    Image* back = Ui::createImage("HeartBack", root, "heart", Color{0, 0, 0, 0.25f});
+    back->rectTransform()->setAnchoredPosition({heartX[i], -120});
+    back->rectTransform()->setSizeDelta({130, 130});
+    Image* fill = Ui::createImage("Heart", back->transform(), "heart", Color::hex(0xE63946));
+    fill->rectTransform()->stretchToParent();
+    fill->type = ImageType::Filled;
+    fill->fillMethod = FillMethod::Vertical;
+    fill->setFillAmount(i == 2 ? 0.5f : 1.0f);
+  }
+  Image* star = Ui::createImage("Star", root, "star", Color::hex(0xFFD166));
+  star->rectTransform()->setAnchoredPosition({-380, -120});
+  star->rectTransform()->setSizeDelta({110, 110});
+  Image* lock = Ui::createImage("Lock", root, "lock", Color::white());
+  lock->rectTransform()->setAnchoredPosition({380, -120});
+  lock->rectTransform()->setSizeDelta({110, 110});
+
+  // Progress bar with a radial timer beside it.
+  Image* barBack = Ui::createImage("BarBack", root, "rounded_rect_32", Color{0, 0, 0, 0.3f});
+  barBack->rectTransform()->setAnchoredPosition({-60, -330});
+  barBack->rectTransform()->setSizeDelta({700, 64});
+  Image* bar = Ui::createImage("Bar", barBack->transform(), "rounded_rect_32", Color::hex(0xFFB703));
+  bar->rectTransform()->stretchToParent();
+  bar->type = ImageType::Filled;
+  bar->setFillAmount(0.65f);
+  Image* timer = Ui::createImage("Timer", root, "circle", Color::hex(0xFB8500));
+  timer->rectTransform()->setAnchoredPosition({380, -330});
+  timer->rectTransform()->setSizeDelta({110, 110});
+  timer->type = ImageType::Filled;
+  timer->fillMethod = FillMethod::Radial360;
+  timer->fillOrigin = 2;
+  timer->setFillAmount(0.7f);
+
+  // Big rounded buttons.
+  Button* play = Ui::createButton("PlayButton", root, "PLAY", Color::hex(0x3BB273));
+  play->object().getComponent<UiRect>()->setAnchoredPosition({0, -560});
+  play->object().getComponent<UiRect>()->setSizeDelta({640, 180});
+  Button* upgrade = Ui::createButton("UpgradeButton", root, "<sprite name=\"coin\"> 1,000", Color::hex(0x4361EE));
+  upgrade->object().getComponent<UiRect>()->setAnchoredPosition({0, -780});
+  upgrade->object().getComponent<UiRect>()->setSizeDelta({520, 150});
+
+  Image* hand = Ui::createImage("Hand", root, "hand", Color::white());
+  hand->rectTransform()->setAnchoredPosition({220, -640});
+  hand->rectTransform()->setSizeDelta({150, 150});
+  Image* arrow = Ui::createImage("Arrow", root, "arrow", Color::white());
+  arrow->rectTransform()->setAnchoredPosition({-380, -560});
+  arrow->rectTransform()->setSizeDelta({100, 100});
+  Image* glow = Ui::createImage("Glow", root, "glow", Color{1, 1, 0.6f, 0.8f});
+  glow->rectTransform()->setAnchoredPosition({380, -560});
+  glow->rectTransform()->setSizeDelta({140, 140});
+  Image* ring = Ui::createImage("Ring", root, "ring", Color::white());
+  ring->rectTransform()->setAnchoredPosition({380, -560});
+  ring->rectTransform()->setSizeDelta({110, 110});
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string out = argc > 1 ? argv[1] : "ui_visual_check.png";
+  const int width = 540, height = 960;
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    std::fprintf(stderr, "SDL_Init failed: %s\n", SDL_GetError());
+    return 2;
+  }
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_Window* window = SDL_CreateWindow("ui check", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
+                                        SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  if (!window) {
+    std::fprintf(stderr, "SDL_CreateWindow failed: %s\n", SDL_GetError());
+    return 2;
+  }
+  SDL_GLContext context = SDL_GL_CreateContext(window);
+  if (!context) {
+    std::fprintf(stderr, "no GL 3.3 core context: %s\n", SDL_GetError());
+    return 2;
+  }
+  Device::setScreenSize({static_cast<float>(width), static_cast<float>(height)});
+  int status = 0;
+  {
+    Engine engine;
+    UiSystem ui(engine);
+    engine.addSystem(&ui);
+    buildScreen(engine);
+    for (int i = 0; i < 3; ++i) engine.runFrame(1.0f / 60);
+    UiRenderer renderer(engine);
+    GLuint fbo = 0, colour = 0;
+    glGenFramebuffers(1, &fbo);
+    glGenRenderbuffers(1, &colour);
+    glBindRenderbuffer(GL_RENDERBUFFER, colour);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+    glClearColor(0.1f, 0.1f, 0.1f, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    renderer.drawOverlay(width, height);
+    std::vector<unsigned char> pixels(static_cast<std::size_t>(width * height * 4));
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    for (std::size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
+    if (!writePng(out, width, height, pixels)) {
+      std::fprintf(stderr, "could not write %s\n", out.c_str());
+      status = 1;
+    }
+    // The play button's centre is its green; the background sky blue shows at the left edge.
+    auto at = [&](int x, int y) { return &pixels[static_cast<std::size_t>((y * width + x) * 4)]; };
+    const auto p = Ui::findClickablePoint(engine, "PlayButton");
+    if (!p) {
+      std::fprintf(stderr, "play button not found\n");
+      status = 1;
+    } else {
+      const unsigned char* c = at(static_cast<int>(p->x) - 120, height - 1 - static_cast<int>(p->y));
+      if (!(c[1] > 150 && c[0] < 120)) {
+        std::fprintf(stderr, "play button colour wrong: %d %d %d\n", c[0], c[1], c[2]);
+        status = 1;
+      }
+    }
+    const unsigned char* sky = at(4, height / 2);
+    if (!(sky[2] > 200 && sky[0] < 160)) {
+      std::fprintf(stderr, "background colour wrong: %d %d %d\n", sky[0], sky[1], sky[2]);
+      status = 1;
+    }
+    renderer.releaseGl();
+    glDeleteFramebuffers(1, &fbo);
+    glDeleteRenderbuffers(1, &colour);
+    engine.removeSystem(&ui);
+    engine.shutdown();
+  }
+  SDL_GL_DeleteContext(context);
+  SDL_DestroyWindow(window);
+  SDL_Quit();
+  if (status == 0) std::printf("wrote %s\n", out.c_str());
+  return status;
+}
