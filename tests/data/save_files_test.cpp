@@ -180,3 +180,19 @@ TEST_F(SaveFilesTest, CorruptProgressIsMovedAsideWithOneLogLineAndPlayGoesOn) {
     EXPECT_EQ(log.lines.size(), 1u);
   }
 }
+
+TEST_F(SaveFilesTest, EveryTruncationOfAFileEitherReadsOrFailsCleanly) {
+  const std::string full = R"({"level":12,"lives":0,"coins":345,"upgrades":{"speedLevel":2,"damageLevel":1}})";
+  int parsed = 0;
+  for (std::size_t n = 0; n <= full.size(); ++n) {
+    const std::string text = full.substr(0, n);
+    try {
+      auto p = SaveHelper::fromJson<SaveData::PlayerProgress>(text);
+      ++parsed;
+      EXPECT_EQ(n, full.size()) << "only the whole text is a complete object";
+      EXPECT_EQ(p.coins, 345);
+    } catch (const SaveDataError&) {
+    }
+  }
+  EXPECT_EQ(parsed, 1);
+}
