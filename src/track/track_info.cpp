@@ -1,0 +1,168 @@
+#include "track/track_info.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <stdexcept>
+
+#include "track/vialith_controller.hpp"
+
+namespace Kelvaro::Roadvex {
+
+Vec3 Unit3(const Vec3& v) {
+  const float l = v.length();
+  return l > 0.00001f ? v / l : Vec3{};
+}
+
+float SquareDistanceXZ(const Vec3& a, const Vec3& b) {
+  const float dx = a.x - b.x, dz = a.z - b.z;
+  return dx * dx + dz * dz;
+}
+
+TrackInfo::TrackInfo(const std::vector<Vec3>& roadMidline) {
+  const auto c = static_cast<std::int32_t>(roadMidline.size());
+  trackLength_ = std::abs(c);
+  if (c > 0) {
+    midline.reserve(static_cast<std::size_t>(c) + 1);
+    for (std::int32_t i = -startingLineIndex; i <= c; ++i)
+      midline.push_back(roadMidline[static_cast<std::size_t>((i + c) % c)]);
+  }
+  finishLineIndex = trackLength_ + startingLineIndex;
+  CheckMidline(midline);
+}
+
+void TrackInfo::CheckMidline(std::vector<Vec3>& aRoad) {
+  if (aRoad.size() < 3) return;
+  Vec3 prev = aRoad[0];
+  Vec3 dir = Unit3(aRoad[1] - aRoad[0]);
+  bool removing = false;
+  Vec3 anchor{};
+  std::size_t i = 2;
+  while (i < aRoad.size()) {
+    const Vec3 q = aRoad[i];
+    const Vec3 delta = q - prev;
+    Vec3 step = Unit3(delta);
+    if (step == Vec3{}) {
+      // A repeated point carries no direction: drop it and carry on as if it were not there.
+      // (Taking it for a sharp turn would also drop every point after it.)
+      aRoad.erase(aRoad.begin() + static_cast<std::ptrdiff_t>(i));
+      continue;
+    }
+    const float dot = dir.x * step.x + dir.z * step.z;
+    bool goes = false;
+    if (removing) {
+      goes = true;
+      prev = anchor;
+    } else if (dot < 0.3f && Vec3::distance(q, anchor) > 2.0f) {
+      goes = true;
+    }
+    if (goes) {
+      aRoad.erase(aRoad.begin() + static_cast<std::ptrdiff_t>(i));
+      removing = !(dot > 0.7f && Vec3::distance(q, prev) < 2.0f);
+      anchor = prev;
+    }
+    prev = q;
+    dir = {step.x, 0.0f, step.z};
+    if (!goes) ++i;
+  }
+}
+
+const Vec3& TrackInfo::Point(std::int64_t i) const {
+  const auto n = static_cast<std::int64_t>(midline.size());
+  if (i < 0 || n == 0) throw std::out_of_range("midline index " + std::to_string(i) + " is out of range");
+  return midline[static_cast<std::size_t>(i % n)];
+}
+
+bool TrackInfo::FindIndexOnRoad(std::int32_t& index, const Vec3& pos, std::int32_t maxSearch) const {
+  const auto n = static_cast<std::int32_t>(midline.size());
+  const float width = VialithController::roadWidth;
+  const float threshold = width * width + 100.0f;
+  const std::int32_t limit = std::min(n, maxSearch);
+  const float d0 = SquareDistanceXZ(Point(index), pos);
+  if (d0 < threshold) {
+    for (std::int32_t k = 0; k < limit; ++k) {
+      if (SquareDistanceXZ(Point(static_cast<std::int64_t>(index) + 1), pos) < SquareDistanceXZ(Point(index), pos))
+        ++index;
+      else
+        break;
+    }
+  } else {
+    index -= 10;
+    if (index <= 4) index += n;
+    float best = SquareDistanceXZ(Point(index), pos);
+    const std::int32_t scanLimit = maxSearch < 0 ? n : limit;
+    const std::int64_t from = static_cast<std::int64_t>(index) - 5;
+    for (std::int64_t k = from; k < from + scanLimit + 5; ++k) {
+      const float d = SquareDistanceXZ(Point(k), pos);
+      if (d < best) {
+        best = d;
+        index = static_cast<std::int32_t>(k);
+        if (best < threshold) break;
+      }
+    }
+  }
+  const float d = SquareDistanceXZ(Point(index), pos);
+  const bool onRoad = d < threshold;
+  if (onRoad) index %= n;
+  return onRoad;
+}
+
+Vec3 TrackInfo::GetMidlinePoint(std::int32_t index, float ahead) const {
+  return Point(static_cast<std::int64_t>(index) + static_cast<std::int64_t>(ahead));
+}
+
+std::int32_t TrackInfo::GetRecycledIndex(std::int32_t index, std::int32_t addition) const {
+  const auto n = static_cast<std::int64_t>(midline.size());
+  if (n == 0) throw std::out_of_range("midline is empty");
+  return static_cast<std::int32_t>((static_cast<std::int64_t>(index) + addition) % n);
+}
+
+Vec3 TrackInfo::GetRoadForward(std::int32_t index, const Vec3& /*pos*/, float checkAheadInMeters) const {
+  const auto a = static_cast<std::int64_t>(checkAheadInMeters);
+  const std::int64_t i = static_cast<std::int64_t>(index) + a;
+  return Unit3(Point(i) - Point(i - 1)) * 0.5f;
+}
+
+bool TrackInfo::IsStraightForNitro(const Vec3& carForward, std::int32_t index) const {
+  if (index >= finishLineIndex - 200) return true;
+  auto lift = [](Vec3 p) {
+    p.y = std::max(1.5f * p.y, 0.0f);
+    return p;
+  };
+  const Vec3 forward{carForward.x, std::max(carForward.y, 0.0f), carForward.z};
+  const Vec3 p0 = lift(Point(index));
+  const auto at = [&](std::int32_t offset) {
+    return lift(midline.at(static_cast<std::size_t>(static_cast<std::int64_t>(index) + offset)));
+  };
+  const Vec3 p50 = at(50), p100 = at(100), p150 = at(150);
+  const Vec3 d1 = Unit3(p50 - p0);
+  if (Vec3::dot(forward, d1) < 0.96f) return false;
+  const Vec3 d2 = Unit3(p100 - p50);
+  if (Vec3::dot(d1, d2) < 0.92f) return false;
+  const Vec3 d3 = Unit3(p150 - p100);
+  return Vec3::dot(d2, d3) >= 0.92f;
+}
+
+Vec3 TrackInfo::GetRoadDirection(std::int32_t index) const {
+  return Unit3(Point(static_cast<std::int64_t>(index) + 6) - Point(index));
+}
+
+Vec3 TrackInfo::GetRoadPosition(std::int32_t index) const {
+  const auto n = static_cast<std::int64_t>(midline.size());
+  std::int64_t i = index;
+  if (n > 0)
+    while (i < 0) i += n;
+  return Point(i);
+}
+
+Vec3 TrackInfo::FindNearGoalPos(std::int32_t dist, std::int32_t& index) const {
+  index = finishLineIndex - dist;
+  if (index < 0) throw std::out_of_range("midline index " + std::to_string(index) + " is out of range");
+  return midline.at(static_cast<std::size_t>(index));
+}
+
+Vec3 TrackInfo::GetStartingLinePos() const { return midline.at(static_cast<std::size_t>(startingLineIndex)); }
+
+Vec3 TrackInfo::GetFinishLinePos() const { return midline.at(static_cast<std::size_t>(finishLineIndex)); }
+
+}  // namespace Kelvaro::Roadvex
