@@ -1,0 +1,223 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "physics_fixture.hpp"
+
+namespace roadvex::platform::testing_physics {
+namespace {
+
+// Records every callback its object hears.
+class Recorder : public Component, public ContactListener {
+ public:
+  std::vector<Contact> enters, stays, exits;
+  std::vector<Collider*> triggerEnters, triggerExits;
+  bool destroyOtherOnEnter = false;
+
+  void onContactEnter(const Contact& c) override {
+    enters.push_back(c);
+    if (destroyOtherOnEnter) engine().destroy(c.otherObject);
+  }
+  void onContactStay(const Contact& c) override { stays.push_back(c); }
+  void onContactExit(const Contact& c) override { exits.push_back(c); }
+  void onTriggerEnter(Collider& other) override { triggerEnters.push_back(&other); }
+  void onTriggerExit(Collider& other) override { triggerExits.push_back(&other); }
+};
+
+class ContactTest : public PhysicsTest {
+ protected:
+  // A body moving at `speed` along +z toward a resting one 3 m ahead.
+  void ramSetup(float speed, int layerA = 0, int layerB = 0) {
+    a = boxBody("a", {0, 0, 0}, 1, layerA);
+    b = boxBody("b", {0, 0, 3}, 1, layerB);
+    ra = a->object().addComponent<Recorder>();
+    rb = b->object().addComponent<Recorder>();
+    a->setVelocity({0, 0, speed});
+  }
+  Body* a = nullptr;
+  Body* b = nullptr;
+  Recorder* ra = nullptr;
+  Recorder* rb = nullptr;
+};
+
+TEST_F(ContactTest, EnterReachesBothSidesWithRelativeVelocity) {
+  ramSetup(10);
+  steps(30);
+  ASSERT_EQ(ra->enters.size(), 1u);
+  ASSERT_EQ(rb->enters.size(), 1u);
+  const Contact& ca = ra->enters[0];
+  const Contact& cb = rb->enters[0];
+  EXPECT_EQ(ca.otherObject, &b->object());
+  EXPECT_EQ(ca.otherBody, b);
+  EXPECT_EQ(ca.thisBody, a);
+  EXPECT_EQ(ca.otherCollider, b->object().getComponent<Collider>());
+  EXPECT_EQ(cb.otherBody, a);
+  expectNear(ca.relativeVelocity, {0, 0, 10}, 1e-3f);
+  expectNear(cb.relativeVelocity, {0, 0, -10}, 1e-3f);
+  ASSERT_GT(ca.pointCount, 0);
+  // Normals point from the other collider toward the receiver; points lie on the touching faces.
+  EXPECT_NEAR(ca.points[0].normal.z, -1, 1e-3f);
+  EXPECT_NEAR(cb.points[0].normal.z, 1, 1e-3f);
+  EXPECT_NEAR(ca.points[0].point.z, 2.5f, 0.2f);
+  EXPECT_LT(ca.impulse.z, 0.0f);  // a was pushed back
+  EXPECT_NEAR(cb.impulse.z, -ca.impulse.z, 1e-4f);
+  // The hit passed momentum on: b now moves away along +z.
+  EXPECT_GT(b->velocity().z, 1.0f);
+}
+
+TEST_F(ContactTest, RestingContactStaysThenExits) {
+  SceneObject* ground = object("ground", {0, -0.5f, 0});
+  box(ground, {20, 1, 20});
+  auto* groundRec = ground->addComponent<Recorder>();
+  Body* crate = boxBody("crate", {0, 0.6f, 0});
+  crate->setUseGravity(true);
+  auto* rec = crate->object().addComponent<Recorder>();
+  steps(40);
+  EXPECT_EQ(rec->enters.size(), 1u);
+  EXPECT_EQ(groundRec->enters.size(), 1u) << "a static collider's object hears its contacts too";
+  EXPECT_GT(rec->stays.size(), 10u);
+  EXPECT_NEAR(crate->transform().position().y, 0.5f, 0.05f);
+  EXPECT_EQ(rec->enters[0].otherBody, nullptr);
+  crate->setPosition({0, 10, 0});
+  crate->setVelocity({});
+  steps(2);
+  EXPECT_EQ(rec->exits.size(), 1u);
+  EXPECT_EQ(rec->enters.size(), 1u);
+}
+
+TEST_F(ContactTest, TriggerReportsEntryOnceToBothSides) {
+  SceneObject* zone = object("zone", {0, 0, 5}, 9);
+  BoxCollider* zoneCollider = box(zone, {4, 4, 2});
+  zoneCollider->setIsTrigger(true);
+  auto* zoneRec = zone->addComponent<Recorder>();
+  ramSetup(10);
+  b->object().transform().setPosition({50, 0, 0});  // out of the way
+  steps(40);  // a crosses the zone
+  ASSERT_EQ(ra->triggerEnters.size(), 1u);
+  EXPECT_EQ(ra->triggerEnters[0], zoneCollider);
+  EXPECT_EQ(ra->triggerEnters[0]->object().layer(), 9);
+  ASSERT_EQ(zoneRec->triggerEnters.size(), 1u);
+  EXPECT_EQ(zoneRec->triggerEnters[0], a->object().getComponent<Collider>());
+  EXPECT_EQ(ra->triggerExits.size(), 1u);
+  EXPECT_TRUE(ra->enters.empty()) << "a trigger never makes a solid contact";
+  EXPECT_NEAR(a->velocity().z, 10, 1e-3f) << "and never slows what passes through";
+}
+
+TEST_F(ContactTest, TriggerTurnedSolidBlocks) {
+  SceneObject* zone = object("zone", {0, 0, 3});
+  BoxCollider* wall = box(zone, {4, 4, 1});
+  wall->setIsTrigger(true);
+  ramSetup(5);
+  b->object().transform().setPosition({50, 0, 0});
+  steps(5);
+  wall->setIsTrigger(false);
+  steps(40);
+  EXPECT_LT(a->transform().position().z, 2.6f);
+  EXPECT_EQ(ra->enters.size(), 1u);
+}
+
+// Pairs kept apart by an ignore entry or by the layer matrix never touch.
+TEST_F(ContactTest, IgnoredPairsAndDisabledLayersNeverCollide) {
+  struct Case {
+    const char* name;
+    bool ignorePair;
+    bool disableLayers;
+    bool collides;
+  } cases[] = {
+      {"plain", false, false, true},
+      {"ignored pair", true, false, false},
+      {"disabled layer pair", false, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    ramSetup(10, 3, 4);
+    if (c.ignorePair) world->ignoreCollision(*a->object().getComponent<Collider>(), *b->object().getComponent<Collider>());
+    if (c.disableLayers) world->setLayerCollision(4, 3, false);
+    EXPECT_EQ(world->layerCollision(3, 4), !c.disableLayers);
+    steps(40);
+    EXPECT_EQ(ra->enters.empty(), !c.collides);
+    EXPECT_EQ(rb->enters.empty(), !c.collides);
+    if (c.collides) {
+      EXPECT_LT(a->velocity().z, 6.0f);
+      EXPECT_GT(b->velocity().z, 4.0f);
+    } else {
+      EXPECT_NEAR(a->transform().position().z, 8.0f, 1e-3f) << "passed straight through";
+      expectNear(b->transform().position(), {0, 0, 3});
+    }
+    TearDown();
+  }
+}
+
+// The ignore entry works per collider, also for a collider deep inside a compound body.
+TEST_F(ContactTest, IgnoreCollisionOfOneChildColliderOnly) {
+  SceneObject* car = object("car", {0, 0, 0});
+  Body* carBody = body(car);
+  carBody->setFreezeRotation(true);
+  SceneObject* front = engine->createObject("front", &car->transform());
+  BoxCollider* frontCollider = box(front);
+  SceneObject* roof = engine->createObject("roof", &car->transform());
+  roof->transform().setLocalPosition({0, 3, 0});
+  box(roof);
+  SceneObject* lowBar = object("lowBar", {0, 0, 4});
+  BoxCollider* low = box(lowBar, {4, 1, 1});
+  world->ignoreCollision(*frontCollider, *low);
+  SceneObject* highBar = object("highBar", {0, 3, 8});
+  box(highBar, {4, 1, 1});
+  carBody->setVelocity({0, 0, 10});
+  steps(60);
+  // Through the ignored low bar, stopped by the roof hitting the high bar.
+  EXPECT_GT(car->transform().position().z, 5.0f);
+  EXPECT_LT(car->transform().position().z, 7.1f);
+}
+
+TEST_F(ContactTest, KinematicBodiesAreMovedNotSimulated) {
+  Body* pusher = boxBody("pusher", {0, 0, 0});
+  pusher->setIsKinematic(true);
+  pusher->setUseGravity(true);
+  Body* crate = boxBody("crate", {0, 0, 1.5f});
+  auto* rec = pusher->object().addComponent<Recorder>();
+  pusher->addForce({0, 100, 0}, ForceMode::VelocityChange);
+  steps(10);
+  expectNear(pusher->transform().position(), {0, 0, 0});  // no gravity, no forces
+  for (int i = 1; i <= 25; ++i) {
+    pusher->movePosition({0, 0, i * 0.1f});
+    steps(1);
+  }
+  expectNear(pusher->transform().position(), {0, 0, 2.5f});
+  EXPECT_NEAR(pusher->velocity().z, 5.0f, 1e-2f);  // 0.1 per 0.02 s
+  EXPECT_GT(crate->transform().position().z, 3.0f) << "the kinematic body pushed the crate";
+  EXPECT_EQ(rec->enters.size(), 1u);
+  // Turning the body dynamic hands it to the simulation.
+  pusher->setIsKinematic(false);
+  steps(25);
+  EXPECT_LT(pusher->transform().position().y, -0.5f);
+}
+
+TEST_F(ContactTest, DestroyingAnObjectMidContactIsSafe) {
+  ramSetup(10);
+  ra->destroyOtherOnEnter = true;
+  steps(30);
+  EXPECT_EQ(ra->enters.size(), 1u);
+  EXPECT_TRUE(rb->enters.empty()) << "an object destroyed by the first side hears nothing more";
+  EXPECT_EQ(engine->findObject("b"), nullptr);
+  EXPECT_TRUE(ra->exits.empty());
+  // The world goes on with the survivor and later contacts.
+  ra->destroyOtherOnEnter = false;
+  Body* c = boxBody("c", a->transform().position() + Vec3{0, 0, 3});
+  (void)c;
+  steps(30);
+  EXPECT_EQ(ra->enters.size(), 2u);
+  EXPECT_EQ(world->bodyCount(), 2u);
+}
+
+TEST_F(ContactTest, DisabledColliderStopsColliding) {
+  ramSetup(10);
+  b->object().getComponent<Collider>()->setEnabled(false);
+  steps(40);
+  EXPECT_TRUE(ra->enters.empty());
+  EXPECT_EQ(world->colliderCount(), 1u);
+}
+
+}  // namespace
+}  // namespace roadvex::platform::testing_physics
