@@ -210,6 +210,7 @@ TEST(SplineComponents, LineAndFollowerTrackTheSpline) {
   EXPECT_NEAR(t, 1.0f / 240.0f, 1e-6f);
   CurvePos c = ZelSpline::GetSmoothCurvePos(kBend, 0, 10, t, false);
   expectNear(mover->transform().position(), c.position + Vec3{0, 1.5f, 0});
-  EXPECT_NEAR(mover->transform().eulerAngles().y, c.euler.y, 0.01f);
-  EXPECT_NEAR(c.euler.y, 90.0f, 1.0f);
+  // The sampler's angles need not be wrapped; the object's rotation is the same turn.
+  EXPECT_NEAR(roadvex::platform::fmath::deltaAngle(mover->transform().eulerAngles().y, c.euler.y), 0.0f, 0.01f);
+  EXPECT_NEAR(roadvex::platform::fmath::deltaAngle(c.euler.y, 90.0f), 0.0f, 1.0f);
 }
