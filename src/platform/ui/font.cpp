@@ -3,6 +3,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_MODULE_H
+#include FT_OUTLINE_H
 
 #include <algorithm>
 #include <cstring>
@@ -161,6 +162,8 @@ const AtlasGlyph* FontLibrary::atlasGlyph(char32_t code) {
   FT_Face f = static_cast<FT_Face>(faces_[static_cast<std::size_t>(e->face)]);
   if (FT_Load_Glyph(f, e->glyphIndex, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) return &e->glyph;
   if (f->glyph->outline.n_points == 0) return &e->glyph;  // a space
+  // Fallback fonts of regular weight are thickened to sit beside the bold Latin font.
+  if (!(f->style_flags & FT_STYLE_FLAG_BOLD)) FT_Outline_EmboldenXY(&f->glyph->outline, 150, 100);
   if (FT_Render_Glyph(f->glyph, FT_RENDER_MODE_SDF) != 0) return &e->glyph;
   const FT_Bitmap& bm = f->glyph->bitmap;
   const int w = static_cast<int>(bm.width), h = static_cast<int>(bm.rows);

@@ -49,7 +49,7 @@ void Image::simple(UiMesh& mesh, Rect r, Color c) {
   mesh.quad(p, uv, c);
 }
 
-void Image::sliced(UiMesh& mesh, Rect r, Color c) {
+std::vector<Image::Piece> Image::slicedPieces(Rect r) const {
   const float unit = 1.0f / (sprite->pixelsPerUnit * (pixelsPerUnitMultiplier > 0 ? pixelsPerUnitMultiplier : 1));
   float l = sprite->border.x * unit, b = sprite->border.y * unit, rr = sprite->border.z * unit, t = sprite->border.w * unit;
   // Borders shrink together when the rectangle is smaller than they are.
@@ -67,20 +67,52 @@ void Image::sliced(UiMesh& mesh, Rect r, Color c) {
   const float ys[4] = {r.y, r.y + b, r.y + r.height - t, r.y + r.height};
   const float us[4] = {0, sprite->border.x / sprite->size.x, 1 - sprite->border.z / sprite->size.x, 1};
   const float vs[4] = {0, sprite->border.y / sprite->size.y, 1 - sprite->border.w / sprite->size.y, 1};
+  std::vector<Piece> pieces;
   for (int j = 0; j < 3; ++j)
     for (int i = 0; i < 3; ++i) {
       if (xs[i + 1] - xs[i] <= 0 || ys[j + 1] - ys[j] <= 0) continue;
-      const Vec2 p[4] = {toScreen({xs[i], ys[j]}), toScreen({xs[i], ys[j + 1]}), toScreen({xs[i + 1], ys[j + 1]}),
-                         toScreen({xs[i + 1], ys[j]})};
-      const Vec2 uv[4] = {{us[i], vs[j]}, {us[i], vs[j + 1]}, {us[i + 1], vs[j + 1]}, {us[i + 1], vs[j]}};
-      mesh.quad(p, uv, c);
+      pieces.push_back({{xs[i], ys[j]}, {xs[i + 1], ys[j + 1]}, {us[i], vs[j]}, {us[i + 1], vs[j + 1]}});
     }
+  return pieces;
+}
+
+void Image::emit(UiMesh& mesh, const Piece& q, Color c) {
+  const Vec2 p[4] = {toScreen(q.min), toScreen({q.min.x, q.max.y}), toScreen(q.max), toScreen({q.max.x, q.min.y})};
+  const Vec2 uv[4] = {q.uvMin, {q.uvMin.x, q.uvMax.y}, q.uvMax, {q.uvMax.x, q.uvMin.y}};
+  mesh.quad(p, uv, c);
+}
+
+void Image::sliced(UiMesh& mesh, Rect r, Color c) {
+  for (const Piece& q : slicedPieces(r)) emit(mesh, q, c);
 }
 
 void Image::filled(UiMesh& mesh, Rect r, Color c) {
   const float f = fillAmount_;
   if (f <= 0) return;
   if (fillMethod == FillMethod::Horizontal || fillMethod == FillMethod::Vertical) {
+    if (sprite && sprite->border != Vec4{}) {
+      // A sliced sprite keeps its corners; the fill cuts its pieces (a rounded bar fills cleanly).
+      const int axis = fillMethod == FillMethod::Horizontal ? 0 : 1;
+      const float lo = axis == 0 ? r.x : r.y, len = axis == 0 ? r.width : r.height;
+      const float cutLo = fillOrigin == 1 ? lo + len * (1 - f) : lo;
+      const float cutHi = fillOrigin == 1 ? lo + len : lo + len * f;
+      for (Piece q : slicedPieces(r)) {
+        float& a = axis == 0 ? q.min.x : q.min.y;
+        float& b = axis == 0 ? q.max.x : q.max.y;
+        float& ua = axis == 0 ? q.uvMin.x : q.uvMin.y;
+        float& ub = axis == 0 ? q.uvMax.x : q.uvMax.y;
+        const float na = std::max(a, cutLo), nb = std::min(b, cutHi);
+        if (nb <= na) continue;
+        const float span = b - a;
+        const float nua = ua + (ub - ua) * (na - a) / span, nub = ua + (ub - ua) * (nb - a) / span;
+        a = na;
+        b = nb;
+        ua = nua;
+        ub = nub;
+        emit(mesh, q, c);
+      }
+      return;
+    }
     float u0 = 0, u1 = 1, v0 = 0, v1 = 1;
     Rect part = r;
     if (fillMethod == FillMethod::Horizontal) {

@@ -3,6 +3,7 @@
 // rounded buttons) or partly filled (progress bars, hearts, radial timers).
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/ui/graphic.hpp"
 #include "platform/ui/sprites.hpp"
@@ -34,6 +35,12 @@ class Image : public Graphic {
  private:
   Rect drawArea() const;
   void simple(UiMesh& mesh, Rect r, Color c);
+  // Axis-aligned pieces in local space with their uv corners.
+  struct Piece {
+    Vec2 min, max, uvMin, uvMax;
+  };
+  std::vector<Piece> slicedPieces(Rect r) const;
+  void emit(UiMesh& mesh, const Piece& piece, Color c);
   void sliced(UiMesh& mesh, Rect r, Color c);
   void filled(UiMesh& mesh, Rect r, Color c);
 

@@ -117,7 +117,6 @@ float sdHeartUnit(Vec2 p) {
 }
 
 float unite(float a, float b) { return std::min(a, b); }
-float subtract(float a, float b) { return std::max(a, -b); }
 
 Sprite make(const std::string& name, const Painter& painter, Vec4 border = {}) {
   Sprite s;
@@ -245,8 +244,8 @@ Sprite lockSprite() {
     // The shackle: the upper half of a ring with straight legs.
     const Vec2 c{0, 14};
     float ring = std::fabs(length(q - c) - 24) - 7;
-    if (q.y < c.y) ring = std::fabs(std::fabs(q.x) - 24) - 7;
-    return subtract(ring, q.y < -10 ? 100.0f : -100.0f);
+    if (q.y < c.y) ring = std::max(std::fabs(std::fabs(q.x) - 24) - 7, -20 - q.y);  // legs end inside the body
+    return ring;
   }, body);
   p.layer([](Vec2 q) { return sdRoundBox(q - Vec2{0, -24}, {44, 34}, 10); }, body);
   p.layer([](Vec2 q) { return unite(sdCircle(q - Vec2{0, -16}, 9), sdCapsule(q, {0, -18}, {0, -38}, 4.5f)); }, hole);

@@ -112,6 +112,8 @@ void Ui::updateLayout(Engine& engine) {
   }
 }
 
+void Ui::rebuildLayout(UiRect& rect) { place(rect.transform()); }
+
 std::vector<Graphic*> Ui::drawOrder(Engine& engine) {
   std::vector<Layer> layers;
   for (Canvas* c : rootCanvases(engine)) {

@@ -35,6 +35,8 @@ class Ui {
 
   // Fits root canvases to Device::screenSize() and places every active widget.
   static void updateLayout(Engine& engine);
+  // Places one subtree now (after changing it, when its sizes are needed before the next frame).
+  static void rebuildLayout(UiRect& rect);
   // Active, enabled graphics in draw order (bottom first).
   static std::vector<Graphic*> drawOrder(Engine& engine);
   static void buildMesh(Engine& engine, UiMesh& mesh);
