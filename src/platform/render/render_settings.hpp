@@ -7,7 +7,7 @@ namespace roadvex::platform {
 enum class FogMode { Linear, Exponential, ExponentialSquared };
 
 struct RenderSettings {
-  Color ambientLight{0.42f, 0.46f, 0.55f, 1};
+  Color ambientLight{0.36f, 0.39f, 0.46f, 1};
   bool fog = true;
   FogMode fogMode = FogMode::Linear;
   Color fogColor{0.78f, 0.86f, 0.95f, 1};

@@ -94,11 +94,10 @@ float shadowFactor(vec3 n) {
   float bias = 0.0008 + 0.0025 * slope;
   vec2 texel = 1.0 / vec2(textureSize(u_shadowMap, 0));
   float sum = 0.0;
-  sum += texture(u_shadowMap, vec3(s.xy + vec2(-0.5, -0.5) * texel, s.z - bias));
-  sum += texture(u_shadowMap, vec3(s.xy + vec2(0.5, -0.5) * texel, s.z - bias));
-  sum += texture(u_shadowMap, vec3(s.xy + vec2(-0.5, 0.5) * texel, s.z - bias));
-  sum += texture(u_shadowMap, vec3(s.xy + vec2(0.5, 0.5) * texel, s.z - bias));
-  return mix(1.0, sum * 0.25, u_shadowStrength);
+  for (int y = -1; y <= 1; ++y)
+    for (int x = -1; x <= 1; ++x)
+      sum += texture(u_shadowMap, vec3(s.xy + vec2(x, y) * texel, s.z - bias));
+  return mix(1.0, sum / 9.0, u_shadowStrength);
 }
 
 void main() {
@@ -138,6 +137,9 @@ void main() {
     float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * 0.12;
     c = base.rgb * light + spec + u_emission + u_ambient * rim;
   }
+  // Soft shoulder above 0.8 instead of a hard clip, so bright lit colours keep their shading.
+  vec3 over = max(c - 0.8, 0.0);
+  c = min(c, 0.8) + 0.2 * (1.0 - exp(-over / 0.2));
   float f = fogFactor(length(v_world - u_cameraPos));
   o_color = vec4(mix(u_fogColor, c, f), base.a);
 }

@@ -103,6 +103,8 @@ void Window::setFullscreen(bool on) {
   impl_->updateScreenSize();
 }
 
+void Window::setSize(int w, int h) { SDL_SetWindowSize(impl_->window, std::max(w, 1), std::max(h, 1)); }
+
 void Window::setTitle(const std::string& title) { SDL_SetWindowTitle(impl_->window, title.c_str()); }
 
 std::string Window::rendererName() const {
@@ -110,19 +112,20 @@ std::string Window::rendererName() const {
   return s ? reinterpret_cast<const char*>(s) : "unknown renderer";
 }
 
-bool Window::pollEvent(WindowEvent& out) {
+bool Window::pollEvent(WindowEvent& result) {
   SDL_Event e;
+  WindowEvent out;
   while (SDL_PollEvent(&e)) {
     out = WindowEvent{};
     switch (e.type) {
-      case SDL_QUIT: out.type = WindowEventType::Quit; return true;
+      case SDL_QUIT: out.type = WindowEventType::Quit; return result = std::move(out), true;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
           impl_->updateScreenSize();
           out.type = WindowEventType::Resized;
           out.width = drawableWidth();
           out.height = drawableHeight();
-          return true;
+          return result = std::move(out), true;
         }
         break;
       case SDL_MOUSEBUTTONDOWN:
@@ -133,13 +136,13 @@ bool Window::pollEvent(WindowEvent& out) {
         out.type = impl_->mouseDown ? WindowEventType::PointerDown : WindowEventType::PointerUp;
         out.x = static_cast<float>(e.button.x);
         out.y = static_cast<float>(e.button.y);
-        return true;
+        return result = std::move(out), true;
       case SDL_MOUSEMOTION:
         if (e.motion.which == SDL_TOUCH_MOUSEID || impl_->fingerDown) break;
         out.type = WindowEventType::PointerMove;
         out.x = static_cast<float>(e.motion.x);
         out.y = static_cast<float>(e.motion.y);
-        return true;
+        return result = std::move(out), true;
       case SDL_FINGERDOWN:
       case SDL_FINGERMOTION:
       case SDL_FINGERUP: {
@@ -160,7 +163,7 @@ bool Window::pollEvent(WindowEvent& out) {
         }
         out.x = e.tfinger.x * static_cast<float>(width());
         out.y = e.tfinger.y * static_cast<float>(height());
-        return true;
+        return result = std::move(out), true;
       }
       case SDL_KEYDOWN:
       case SDL_KEYUP:
@@ -168,11 +171,11 @@ bool Window::pollEvent(WindowEvent& out) {
         out.type = e.type == SDL_KEYDOWN ? WindowEventType::KeyDown : WindowEventType::KeyUp;
         out.key = SDL_GetKeyName(e.key.keysym.sym);
         if (out.key.empty()) break;
-        return true;
+        return result = std::move(out), true;
       case SDL_TEXTINPUT:
         out.type = WindowEventType::Text;
         out.text = e.text.text;
-        return true;
+        return result = std::move(out), true;
       default: break;
     }
   }
@@ -201,6 +204,7 @@ double FramePacer::waitForNextFrame() {
     started_ = true;
     last_ = t;
     deadline_ = t;
+    return 0.0;
   }
   if (fps_ > 0) {
     auto frame = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps_));

@@ -50,6 +50,8 @@ class Window {
   void setFullscreen(bool on);
   void toggleFullscreen() { setFullscreen(!fullscreen()); }
   void setTitle(const std::string& title);
+  // Asks for a new window size; a Resized event follows.
+  void setSize(int width, int height);
 
   // The GL renderer's name (for example "llvmpipe (LLVM 15.0.7, 256 bits)").
   std::string rendererName() const;

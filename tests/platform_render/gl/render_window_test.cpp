@@ -1,0 +1,332 @@
+// The real window and renderer on the X server that the CTest entry starts (xvfb-run).
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "platform/core/device.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/core/failure.hpp"
+#include "platform/render/camera.hpp"
+#include "platform/render/light.hpp"
+#include "platform/render/line_renderer.hpp"
+#include "platform/render/mesh_renderer.hpp"
+#include "platform/render/overlay.hpp"
+#include "platform/render/particle_system.hpp"
+#include "platform/render/quality.hpp"
+#include "platform/render/render_settings.hpp"
+#include "platform/render/render_system.hpp"
+#include "platform/render/shader_globals.hpp"
+#include "platform/render/window.hpp"
+#include "platform_render/scene_helpers.hpp"
+#include "support/temp_dir.hpp"
+
+namespace roadvex::platform {
+namespace {
+
+using testing::makeBox;
+using testing::makeGround;
+
+struct Rgb {
+  int r = 0, g = 0, b = 0;
+};
+
+// Keeps a copy of each screenshot in the build folder for a look by eye.
+std::filesystem::path shotPath(const std::string& name) {
+  const char* build = std::getenv("ROADVEX_BUILD_DIR");
+  std::filesystem::path dir = std::filesystem::path(build ? build : ".") / "render-shots";
+  std::filesystem::create_directories(dir);
+  return dir / name;
+}
+
+class RenderWindowTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    WindowOptions o;
+    o.title = "render test";
+    window_ = new Window(o);
+  }
+  static void TearDownTestSuite() {
+    delete window_;
+    window_ = nullptr;
+  }
+
+  void SetUp() override {
+    RenderSettings::reset();
+    ShaderGlobals::clear();
+    QualitySettings::setLevel(QualitySettings::kHigh);
+    renderer_ = std::make_unique<RenderSystem>(window_);
+    engine_.addSystem(renderer_.get());
+  }
+  void TearDown() override {
+    engine_.removeSystem(renderer_.get());
+    engine_.shutdown();
+    renderer_.reset();
+    ShaderGlobals::clear();
+  }
+
+  Camera* addCamera(Vec3 position, Vec3 lookAt) {
+    SceneObject* o = engine_.createObject("Main Camera");
+    o->setTag("MainCamera");
+    o->transform().setPosition(position);
+    o->transform().lookAt(lookAt);
+    return o->addComponent<Camera>();
+  }
+  Light* addSun(Vec3 direction, LightShadows shadows) {
+    SceneObject* o = engine_.createObject("Directional Light");
+    o->transform().setRotation(Quat::lookRotation(direction));
+    Light* l = o->addComponent<Light>();
+    l->shadows = shadows;
+    return l;
+  }
+  SceneObject* addMesh(const std::string& name, std::shared_ptr<MeshData> mesh, Color color, Vec3 position) {
+    SceneObject* o = engine_.createObject(name);
+    o->transform().setPosition(position);
+    o->addComponent<MeshRenderer>(mesh, Material::create(color));
+    return o;
+  }
+
+  RgbaImage frame() {
+    engine_.runFrame(1.0f / 60.0f);
+    return renderer_->captureFrame();
+  }
+
+  // Pixel under a screen point (origin bottom-left) of the main camera.
+  static Rgb pixelAt(const RgbaImage& img, Vec3 screen) {
+    int x = std::clamp(static_cast<int>(screen.x), 0, img.width - 1);
+    int y = std::clamp(img.height - 1 - static_cast<int>(screen.y), 0, img.height - 1);
+    auto p = img.at(x, y);
+    return {p.r, p.g, p.b};
+  }
+  // Centre of the pixels matching a predicate, in image coordinates; count in `n`.
+  template <class Pred>
+  static Vec2 centroid(const RgbaImage& img, Pred pred, int& n) {
+    double sx = 0, sy = 0;
+    n = 0;
+    for (int y = 0; y < img.height; ++y)
+      for (int x = 0; x < img.width; ++x) {
+        auto p = img.at(x, y);
+        if (pred(Rgb{p.r, p.g, p.b})) {
+          sx += x;
+          sy += y;
+          ++n;
+        }
+      }
+    return n ? Vec2{static_cast<float>(sx / n), static_cast<float>(sy / n)} : Vec2{};
+  }
+  static bool reddish(Rgb c) { return c.r > 110 && c.r > c.g * 2 && c.r > c.b * 2; }
+  static bool bluish(Rgb c) { return c.b > 110 && c.b > c.r * 2 && c.b > c.g * 1.5; }
+
+  static Window* window_;
+  Engine engine_;
+  std::unique_ptr<RenderSystem> renderer_;
+};
+Window* RenderWindowTest::window_ = nullptr;
+
+TEST_F(RenderWindowTest, CubesAppearWhereTheCameraProjectsThemWithFrontFacesOutward) {
+  EXPECT_EQ(window_->drawableWidth(), 540);
+  EXPECT_EQ(window_->drawableHeight(), 960);
+  Camera* cam = addCamera({0, 3, -8}, {0, 0.5f, 0});
+  addSun(Vec3{0.4f, -1.0f, 0.6f}.normalized(), LightShadows::Hard);
+  addMesh("Ground", makeGround(60), Color::hex(0x6fae5a), {0, 0, 0});
+  // The far (+z) face is black: if back faces were drawn instead of front faces, the cube's
+  // middle would show it.
+  Color faces[6] = {Color::white(), Color::black(), Color::white(), Color::white(), Color::white(), Color::white()};
+  addMesh("Red", makeBox({1.5f, 1.5f, 1.5f}, faces), Color::hex(0xe03a2f), {2.2f, 0.75f, 0});
+  addMesh("Blue", makeBox({1.5f, 1.5f, 1.5f}, faces), Color::hex(0x2f5fe0), {-2.2f, 0.75f, 0});
+
+  RgbaImage img = frame();
+  writePng(shotPath("cubes.png").string(), img);
+  ASSERT_EQ(img.width, 540);
+  ASSERT_EQ(img.height, 960);
+  EXPECT_EQ(renderer_->glErrorCount(), 0);
+  EXPECT_TRUE(renderer_->lastFrameStats().shadowsDrawn);
+
+  Rgb red = pixelAt(img, cam->worldToScreenPoint({2.2f, 0.75f, -0.75f}));
+  Rgb blue = pixelAt(img, cam->worldToScreenPoint({-2.2f, 0.75f, -0.75f}));
+  EXPECT_TRUE(reddish(red)) << red.r << "," << red.g << "," << red.b;
+  EXPECT_TRUE(bluish(blue)) << blue.r << "," << blue.g << "," << blue.b;
+  // +x is to the right when looking along +z.
+  int nRed = 0, nBlue = 0;
+  Vec2 cr = centroid(img, reddish, nRed);
+  Vec2 cb = centroid(img, bluish, nBlue);
+  EXPECT_GT(nRed, 1000);
+  EXPECT_GT(nBlue, 1000);
+  EXPECT_GT(cr.x, img.width * 0.5f);
+  EXPECT_LT(cb.x, img.width * 0.5f);
+  // The top of the picture is sky (blue over red), the bottom is the green ground.
+  Rgb sky = pixelAt(img, {270, 940, 0});
+  EXPECT_GT(sky.b, sky.r);
+  Rgb ground = pixelAt(img, {270, 40, 0});
+  EXPECT_GT(ground.g, ground.r);
+  EXPECT_GT(ground.g, ground.b);
+}
+
+TEST_F(RenderWindowTest, ScreenshotFileHoldsTheLastFrame) {
+  addCamera({0, 2, -6}, {0, 0.5f, 0});
+  addSun(Vec3{0.3f, -1.0f, 0.4f}.normalized(), LightShadows::None);
+  addMesh("Red", makeBox({2, 2, 2}), Color::hex(0xe03a2f), {0, 1, 0});
+  engine_.runFrame(1.0f / 60.0f);
+  testing::TempDir dir;
+  std::string path = (dir / "shot.png").string();
+  renderer_->saveScreenshot(path);
+  RgbaImage img = readPng(path);
+  ASSERT_EQ(img.width, 540);
+  ASSERT_EQ(img.height, 960);
+  // Not blank: the red cube in the middle and sky elsewhere.
+  auto mid = img.at(270, 480);
+  EXPECT_TRUE(reddish({mid.r, mid.g, mid.b})) << int(mid.r) << "," << int(mid.g) << "," << int(mid.b);
+  auto top = img.at(270, 5);
+  EXPECT_FALSE(reddish({top.r, top.g, top.b}));
+
+  EXPECT_THROW(renderer_->saveScreenshot((dir / "missing-folder" / "x.png").string()), Failure);
+}
+
+class CornerOverlay : public OverlayPass {
+ public:
+  void drawOverlay(int w, int h) override {
+    width = w;
+    height = h;
+    ++calls;
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, h - 40, 60, 40);  // top-left corner, GL's origin being bottom-left
+    glClearColor(1, 0, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+  }
+  int width = 0, height = 0, calls = 0;
+};
+
+TEST_F(RenderWindowTest, OverlayPassesDrawOnTopOfTheSceneIntoTheScreenshot) {
+  addCamera({0, 2, -6}, {0, 0.5f, 0});
+  addMesh("Red", makeBox({2, 2, 2}), Color::hex(0xe03a2f), {0, 1, 0});
+  CornerOverlay overlay;
+  registerOverlayPass(&overlay);
+  RgbaImage img = frame();
+  unregisterOverlayPass(&overlay);
+  EXPECT_EQ(overlay.calls, 1);
+  EXPECT_EQ(overlay.width, 540);
+  EXPECT_EQ(overlay.height, 960);
+  auto corner = img.at(10, 10);
+  EXPECT_EQ(corner.r, 255);
+  EXPECT_EQ(corner.g, 0);
+  EXPECT_EQ(corner.b, 255);
+  auto below = img.at(10, 60);
+  EXPECT_FALSE(below.r == 255 && below.g == 0 && below.b == 255);
+  frame();
+  EXPECT_EQ(overlay.calls, 1);  // unregistered passes are not called
+}
+
+TEST_F(RenderWindowTest, ShadowsOnlyOnHighQualityAndTheyDarkenTheGround) {
+  addCamera({0, 9, -9}, {0, 0, 2});
+  Vec3 sunDir = Vec3{0.5f, -1.0f, 0.2f}.normalized();
+  addSun(sunDir, LightShadows::Hard);
+  addMesh("Ground", makeGround(60), Color::hex(0xd0d0d0), {0, 0, 0});
+  Vec3 boxPos{0, 2.5f, 2};
+  addMesh("Box", makeBox({2, 2, 2}), Color::hex(0xe03a2f), boxPos);
+  Camera* cam = Camera::main();
+  // Where the box's shadow falls on the ground, and a lit spot as far to the other side.
+  Vec3 shadowSpot = boxPos + sunDir * (boxPos.y / -sunDir.y);
+  Vec3 litSpot = shadowSpot + Vec3{-8, 0, 0};
+
+  RgbaImage high = frame();
+  writePng(shotPath("shadows.png").string(), high);
+  EXPECT_TRUE(renderer_->lastFrameStats().shadowsDrawn);
+  Rgb inShadow = pixelAt(high, cam->worldToScreenPoint(shadowSpot));
+  Rgb lit = pixelAt(high, cam->worldToScreenPoint(litSpot));
+  EXPECT_LT(inShadow.r + inShadow.g + inShadow.b, 0.8 * (lit.r + lit.g + lit.b))
+      << inShadow.r << " vs " << lit.r;
+
+  for (int level : {QualitySettings::kMedium, QualitySettings::kLow}) {
+    QualitySettings::setLevel(level);
+    RgbaImage img = frame();
+    EXPECT_FALSE(renderer_->lastFrameStats().shadowsDrawn) << level;
+    Rgb noShadow = pixelAt(img, cam->worldToScreenPoint(shadowSpot));
+    EXPECT_GT(noShadow.r + noShadow.g + noShadow.b, 0.9 * (lit.r + lit.g + lit.b)) << level;
+  }
+  EXPECT_EQ(renderer_->glErrorCount(), 0);
+}
+
+TEST_F(RenderWindowTest, WorldBendMovesDistantGeometryAndZeroBendChangesNothing) {
+  Camera* cam = addCamera({0, 3, -10}, {0, 1, 10});
+  addSun(Vec3{0.3f, -1.0f, 0.5f}.normalized(), LightShadows::None);
+  addMesh("Far", makeBox({2, 2, 2}), Color::hex(0xe03a2f), {0, 1, 20});
+  int n = 0;
+  Vec2 straight = centroid(frame(), reddish, n);
+  ASSERT_GT(n, 100);
+
+  ShaderGlobals::setVector("_BendAmount", Vec3{0, 0, 0});
+  ShaderGlobals::setVector("_BendOrigin", cam->transform().position());
+  ShaderGlobals::setFloat("_Power", 2);
+  Vec2 zero = centroid(frame(), reddish, n);
+  EXPECT_NEAR(zero.y, straight.y, 0.5f);
+
+  // Bending down 0.004 per squared unit beyond the origin: the box at 30 units drops ~3.6 units.
+  ShaderGlobals::setVector("_BendAmount", Vec3{0, -0.004f, 0});
+  RgbaImage bent = frame();
+  writePng(shotPath("bend.png").string(), bent);
+  Vec2 down = centroid(bent, reddish, n);
+  ASSERT_GT(n, 50);
+  EXPECT_GT(down.y, straight.y + 30);  // lower on screen means a larger image row
+}
+
+TEST_F(RenderWindowTest, LinesAndParticlesAreDrawn) {
+  Camera* cam = addCamera({0, 2, -8}, {0, 2, 0});
+  SceneObject* lineObject = engine_.createObject("Line");
+  LineRenderer* line = lineObject->addComponent<LineRenderer>();
+  line->setPositions({{-3, 1, 0}, {0, 1.2f, 0}, {3, 1, 0}});
+  line->startWidth = 0.3f;
+  line->endWidth = 0.3f;
+  line->setColor(Color{1, 0, 1, 1});
+
+  SceneObject* fx = engine_.createObject("Sparks");
+  fx->transform().setPosition({0, 3.5f, 0});
+  ParticleSystem* ps = fx->addComponent<ParticleSystem>();
+  ps->startSpeed = {0, 0};
+  ps->startSize = {1.2f, 1.2f};
+  ps->startLifetime = {5, 5};
+  ps->startColor = Color{1, 0.9f, 0.1f, 1};
+  ps->emit(5);
+
+  RgbaImage img = frame();
+  writePng(shotPath("effects.png").string(), img);
+  Rgb onLine = pixelAt(img, cam->worldToScreenPoint({1.5f, 1.1f, 0}));
+  EXPECT_GT(onLine.r, 200);
+  EXPECT_LT(onLine.g, 60);
+  EXPECT_GT(onLine.b, 200);
+  Rgb spark = pixelAt(img, cam->worldToScreenPoint({0, 3.5f, 0}));
+  EXPECT_GT(spark.r, 200);
+  EXPECT_GT(spark.g, 180);
+  EXPECT_LT(spark.b, 100);
+}
+
+TEST_F(RenderWindowTest, ResizingReportsAnEventAndTheFrameFollows) {
+  addCamera({0, 2, -6}, {0, 0.5f, 0});
+  window_->setSize(400, 700);
+  WindowEvent e;
+  bool resized = false;
+  for (int i = 0; i < 200 && !resized; ++i) {
+    WindowEvent next;
+    while (window_->pollEvent(next))
+      if (next.type == WindowEventType::Resized) {
+        resized = true;
+        e = next;
+      }
+    if (!resized) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_TRUE(resized);
+  EXPECT_EQ(e.width, 400);
+  EXPECT_EQ(e.height, 700);
+  EXPECT_EQ(Device::screenSize(), (Vec2{400, 700}));
+  RgbaImage img = frame();
+  EXPECT_EQ(img.width, 400);
+  EXPECT_EQ(img.height, 700);
+  window_->setSize(540, 960);
+  while (window_->pollEvent(e)) {
+  }
+}
+
+}  // namespace
+}  // namespace roadvex::platform
