@@ -52,6 +52,24 @@ TEST_F(UiTest, HitTestsTakeTheTopMostWidget) {
   EXPECT_EQ(nameOf(EventSystem::raycast(engine(), {250, 250})), "frontBox");
 }
 
+TEST_F(UiTest, NestedCanvasOverridingSortingDrawsAndCatchesAboveItsSiblings) {
+  Canvas* cv = canvas();
+  Image* heart = box("heart", cv->transform(), {0, 0}, {200, 200});
+  Image* later = box("later", cv->transform(), {0, 0}, {200, 200});
+  Ui::updateLayout(engine());
+  EXPECT_EQ(nameOf(EventSystem::raycast(engine(), {50, 50})), "later");
+  auto* layer = heart->object().addComponent<Canvas>();
+  layer->overrideSorting = true;
+  layer->sortOrder = 10;
+  EXPECT_EQ(nameOf(EventSystem::raycast(engine(), {50, 50})), "heart");
+  const auto order = Ui::drawOrder(engine());
+  ASSERT_EQ(order.size(), 2u);
+  EXPECT_EQ(order.back(), heart);
+  layer->sortOrder = -1;
+  EXPECT_EQ(Ui::drawOrder(engine()).back(), later);
+  EXPECT_EQ(heart->rectTransform()->size(), Vec2(200, 200)) << "a nested canvas keeps its own rectangle";
+}
+
 TEST_F(UiTest, CanvasGroupsBlockRaycastsAndMultiplyAlpha) {
   Canvas* cv = canvas();
   Image* under = box("under", cv->transform(), {0, 0}, {400, 400});

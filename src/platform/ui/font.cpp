@@ -167,7 +167,7 @@ const AtlasGlyph* FontLibrary::atlasGlyph(char32_t code) {
   if (FT_Render_Glyph(f->glyph, FT_RENDER_MODE_SDF) != 0) return &e->glyph;
   const FT_Bitmap& bm = f->glyph->bitmap;
   const int w = static_cast<int>(bm.width), h = static_cast<int>(bm.rows);
-  if (w <= 0 || h <= 0) return &e->glyph;
+  if (w <= 0 || h <= 0 || bm.pixel_mode != FT_PIXEL_MODE_GRAY || bm.pitch < w || !bm.buffer) return &e->glyph;
   int x = 0, y = 0;
   if (!place(w, h, x, y)) {
     Log::info("Interface text: glyph atlas full, starting it afresh");
