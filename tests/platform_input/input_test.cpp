@@ -72,6 +72,27 @@ TEST_F(InputTest, ReleaseWithoutPressAndDoublePressAreNotExtraEdges) {
   EXPECT_FALSE(Input::pointerDown()) << "still held: a repeated press is not a new one";
 }
 
+TEST_F(InputTest, OnlyTheFirstFingerDrivesThePointer) {
+  Input::feedTouchDown(7, 100, 100);
+  Input::feedTouchDown(8, 300, 300);  // a second finger
+  Input::advanceFrame();
+  EXPECT_TRUE(Input::pointerDown());
+  EXPECT_EQ(Input::pointerPosition(), Vec2(100, 700));
+  Input::feedTouchMove(8, 310, 310);
+  Input::feedTouchUp(8, 310, 310);
+  Input::advanceFrame();
+  EXPECT_TRUE(Input::pointerHeld());
+  EXPECT_EQ(Input::pointerPosition(), Vec2(100, 700));
+  Input::feedTouchMove(7, 120, 100);
+  Input::feedTouchUp(7, 120, 100);
+  Input::advanceFrame();
+  EXPECT_TRUE(Input::pointerUp());
+  EXPECT_EQ(Input::pointerPosition(), Vec2(120, 700));
+  Input::feedTouchDown(8, 50, 50);  // after the primary lifted, the next finger takes over
+  Input::advanceFrame();
+  EXPECT_TRUE(Input::pointerDown());
+}
+
 TEST_F(InputTest, KeysByCaseInsensitiveName) {
   Input::feedKeyDown("T");
   Input::advanceFrame();

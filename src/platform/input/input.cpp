@@ -27,6 +27,7 @@ struct State {
   std::set<std::string> keysHeld, keysDown, keysUp;
   std::string text;
   long lastFrame = -1;
+  long primaryFinger = -1;
 };
 
 State& state() {
@@ -61,6 +62,19 @@ void Input::feedPointerDown(float x, float y) { state().queue.push_back({QueuedK
 void Input::feedPointerMove(float x, float y) { state().queue.push_back({QueuedKind::PointerMove, {x, y}, {}}); }
 void Input::feedPointerUp(float x, float y) { state().queue.push_back({QueuedKind::PointerUp, {x, y}, {}}); }
 void Input::feedPointerUp() { state().queue.push_back({QueuedKind::PointerUpHere, {}, {}}); }
+void Input::feedTouchDown(long finger, float x, float y) {
+  if (state().primaryFinger != -1) return;
+  state().primaryFinger = finger;
+  feedPointerDown(x, y);
+}
+void Input::feedTouchMove(long finger, float x, float y) {
+  if (finger == state().primaryFinger) feedPointerMove(x, y);
+}
+void Input::feedTouchUp(long finger, float x, float y) {
+  if (finger != state().primaryFinger) return;
+  state().primaryFinger = -1;
+  feedPointerUp(x, y);
+}
 void Input::feedKeyDown(std::string_view name) { state().queue.push_back({QueuedKind::KeyDown, {}, normalise(name)}); }
 void Input::feedKeyUp(std::string_view name) { state().queue.push_back({QueuedKind::KeyUp, {}, normalise(name)}); }
 void Input::feedText(std::string_view utf8) { state().queue.push_back({QueuedKind::Text, {}, std::string(utf8)}); }

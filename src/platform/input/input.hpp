@@ -47,6 +47,11 @@ class Input {
   static void feedPointerUp(float x, float y);
   // Release where the pointer last was.
   static void feedPointerUp();
+  // Touches: the first finger down becomes the primary pointer until it lifts; other fingers are
+  // ignored. Window pixels, origin top-left.
+  static void feedTouchDown(long finger, float x, float y);
+  static void feedTouchMove(long finger, float x, float y);
+  static void feedTouchUp(long finger, float x, float y);
   static void feedKeyDown(std::string_view name);
   static void feedKeyUp(std::string_view name);
   static void feedText(std::string_view utf8);
