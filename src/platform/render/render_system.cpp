@@ -139,8 +139,11 @@ struct RenderSystem::Gpu {
   Program mesh, depth, sky, quad;
   GLuint emptyVao = 0;
   GLuint quadVao = 0, quadVbo = 0, quadIbo = 0;
+  // Drawing goes to `drawFbo` (multisampled when antialiasing), then resolves into `fbo`, which
+  // keeps the last frame for screenshots and is copied to the window.
   GLuint fbo = 0, colorRb = 0, depthRb = 0;
-  int fbWidth = 0, fbHeight = 0;
+  GLuint drawFbo = 0, msColorRb = 0, msDepthRb = 0;
+  int fbWidth = 0, fbHeight = 0, fbSamples = 0;
   GLuint shadowFbo = 0, shadowTex = 0;
   int shadowSize = 0;
   std::map<const MeshData*, GpuMesh> meshes;
@@ -192,18 +195,27 @@ struct RenderSystem::Gpu {
   }
 
   void releaseFramebuffer() {
+    if (drawFbo && drawFbo != fbo) glDeleteFramebuffers(1, &drawFbo);
     if (fbo) glDeleteFramebuffers(1, &fbo);
-    if (colorRb) glDeleteRenderbuffers(1, &colorRb);
-    if (depthRb) glDeleteRenderbuffers(1, &depthRb);
-    fbo = colorRb = depthRb = 0;
+    GLuint rbs[] = {colorRb, depthRb, msColorRb, msDepthRb};
+    for (GLuint rb : rbs)
+      if (rb) glDeleteRenderbuffers(1, &rb);
+    fbo = colorRb = depthRb = drawFbo = msColorRb = msDepthRb = 0;
   }
 
-  void ensureFramebuffer(int w, int h) {
-    if (fbo && w == fbWidth && h == fbHeight) return;
+  void ensureFramebuffer(int w, int h, int samples) {
+    if (samples > 1) {
+      GLint maxSamples = 0;
+      glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+      samples = std::min(samples, static_cast<int>(maxSamples));
+    }
+    if (samples < 2) samples = 0;
+    if (fbo && w == fbWidth && h == fbHeight && samples == fbSamples) return;
     releaseFramebuffer();
     frameReady = false;
     fbWidth = w;
     fbHeight = h;
+    fbSamples = samples;
     glGenFramebuffers(1, &fbo);
     glGenRenderbuffers(1, &colorRb);
     glGenRenderbuffers(1, &depthRb);
@@ -216,6 +228,26 @@ struct RenderSystem::Gpu {
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthRb);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
       throw Failure("The frame buffer of {0}x{1} pixels is incomplete", w, h);
+    drawFbo = fbo;
+    if (samples > 1) {
+      glGenFramebuffers(1, &drawFbo);
+      glGenRenderbuffers(1, &msColorRb);
+      glGenRenderbuffers(1, &msDepthRb);
+      glBindRenderbuffer(GL_RENDERBUFFER, msColorRb);
+      glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+      glBindRenderbuffer(GL_RENDERBUFFER, msDepthRb);
+      glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, w, h);
+      glBindFramebuffer(GL_FRAMEBUFFER, drawFbo);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColorRb);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, msDepthRb);
+      if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        // Fall back to drawing without antialiasing.
+        glDeleteFramebuffers(1, &drawFbo);
+        drawFbo = fbo;
+        fbSamples = 0;
+        Log::warning("Multisampled frame buffer unavailable; drawing without antialiasing");
+      }
+    }
   }
 
   void ensureShadowMap(int size) {
@@ -369,11 +401,11 @@ void RenderSystem::renderFrame() {
   ++g.frame;
   stats_ = RenderStats{};
   int w = std::max(window_->drawableWidth(), 1), h = std::max(window_->drawableHeight(), 1);
-  g.ensureFramebuffer(w, h);
+  g.ensureFramebuffer(w, h, QualitySettings::level() == QualitySettings::kHigh ? antialiasingSamples : 0);
 
   const RenderSettings& rs = RenderSettings::current();
   Camera* cam = Camera::main();
-  glBindFramebuffer(GL_FRAMEBUFFER, g.fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, g.drawFbo);
   glViewport(0, 0, w, h);
   glDepthMask(GL_TRUE);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -466,7 +498,7 @@ void RenderSystem::renderFrame() {
         }
       }
       glDisable(GL_POLYGON_OFFSET_FILL);
-      glBindFramebuffer(GL_FRAMEBUFFER, g.fbo);
+      glBindFramebuffer(GL_FRAMEBUFFER, g.drawFbo);
       glViewport(0, 0, w, h);
       stats_.shadowsDrawn = true;
     }
@@ -641,14 +673,19 @@ void RenderSystem::renderFrame() {
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   for (OverlayPass* pass : std::vector<OverlayPass*>(overlayPasses())) {
-    glBindFramebuffer(GL_FRAMEBUFFER, g.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, g.drawFbo);
     glViewport(0, 0, w, h);
     Engine::guard("overlay pass", [&] { pass->drawOverlay(w, h); });
   }
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
 
-  // ---- present
+  // ---- resolve and present
+  if (g.drawFbo != g.fbo) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, g.drawFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, g.fbo);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  }
   glBindFramebuffer(GL_READ_FRAMEBUFFER, g.fbo);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);

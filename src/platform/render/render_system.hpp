@@ -53,6 +53,9 @@ class RenderSystem : public EngineSystem {
   // Shadow map resolution and how far from the camera shadows reach.
   int shadowMapSize = 1024;
   float shadowDistance = 70.0f;
+  // Multisample antialiasing on the High quality level (0 or 1: off). Off by default: 4 samples
+  // nearly double the frame time on the software rasteriser.
+  int antialiasingSamples = 0;
 
  private:
   struct Gpu;

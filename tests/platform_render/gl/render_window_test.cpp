@@ -168,6 +168,7 @@ TEST_F(RenderWindowTest, ScreenshotFileHoldsTheLastFrame) {
   addCamera({0, 2, -6}, {0, 0.5f, 0});
   addSun(Vec3{0.3f, -1.0f, 0.4f}.normalized(), LightShadows::None);
   addMesh("Red", makeBox({2, 2, 2}), Color::hex(0xe03a2f), {0, 1, 0});
+  renderer_->antialiasingSamples = 4;  // drawn multisampled, resolved for the screenshot
   engine_.runFrame(1.0f / 60.0f);
   testing::TempDir dir;
   std::string path = (dir / "shot.png").string();
