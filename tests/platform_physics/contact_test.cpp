@@ -171,6 +171,47 @@ TEST_F(ContactTest, IgnoreCollisionOfOneChildColliderOnly) {
   EXPECT_LT(car->transform().position().z, 7.1f);
 }
 
+// What a car does to a roadside obstacle it drives into: the obstacle's trigger wakes it up as
+// a dynamic, solid body that is knocked away and no longer touches the car.
+class Knocker : public Component, public ContactListener {
+ public:
+  Collider* own = nullptr;
+  int entries = 0;
+  void onTriggerEnter(Collider& other) override {
+    ++entries;
+    Body* hit = other.attachedBody();
+    if (!hit) return;
+    hit->setIsKinematic(false);
+    PhysicsWorld::current()->ignoreCollision(other, *own);
+    hit->addForce({0, 5, 15}, ForceMode::Impulse);
+    Vec3 arm = hit->worldCenterOfMass() - other.closestPoint(transform().position());
+    hit->addTorque(Vec3::cross(Vec3{0, 5, 15}, arm).normalized() * arm.length() * 2, ForceMode::Impulse);
+    other.setIsTrigger(false);
+  }
+};
+
+TEST_F(ContactTest, ObstacleTriggerTurnsIntoAKnockedAwayBody) {
+  ramSetup(10);
+  b->object().transform().setPosition({50, 0, 0});
+  SceneObject* cone = object("cone", {0, 0, 4});
+  Body* coneBody = body(cone, 5, true);
+  coneBody->setIsKinematic(true);
+  BoxCollider* coneCollider = box(cone);
+  coneCollider->setIsTrigger(true);
+  auto* knocker = a->object().addComponent<Knocker>();
+  knocker->own = a->object().getComponent<Collider>();
+  steps(3);
+  expectNear(cone->transform().position(), {0, 0, 4});  // kinematic: gravity does nothing
+  steps(20);
+  EXPECT_EQ(knocker->entries, 1);
+  EXPECT_FALSE(coneCollider->isTrigger());
+  EXPECT_FALSE(coneBody->isKinematic());
+  EXPECT_GT(coneBody->velocity().z, 2.0f) << "the impulse of mass 5 gave it 15 / 5 forward";
+  EXPECT_GT(coneBody->angularVelocity().length(), 0.1f);
+  EXPECT_NEAR(a->velocity().z, 10, 1e-3f) << "the car is not slowed by the ignored obstacle";
+  EXPECT_TRUE(ra->enters.empty());
+}
+
 TEST_F(ContactTest, KinematicBodiesAreMovedNotSimulated) {
   Body* pusher = boxBody("pusher", {0, 0, 0});
   pusher->setIsKinematic(true);

@@ -61,7 +61,14 @@ void Body::setIsKinematic(bool kinematic) {
     rigid_->setLinearVelocity(btVector3(0, 0, 0));
     rigid_->setAngularVelocity(btVector3(0, 0, 0));
   }
-  compoundDirty_ = true;  // re-entered into the world with the new flags at the next sync
+  // Mass and flags change at once, so an impulse right after making a body dynamic takes effect;
+  // the world re-enters the body with its new kind at the next sync.
+  int flags = rigid_->getCollisionFlags();
+  rigid_->setCollisionFlags(kinematic ? (flags | btCollisionObject::CF_KINEMATIC_OBJECT)
+                                      : (flags & ~btCollisionObject::CF_KINEMATIC_OBJECT));
+  updateMassProperties();
+  compoundDirty_ = true;
+  if (world_) world_->markStructureDirty();
 }
 
 void Body::setConstraints(BodyConstraints constraints) {
@@ -112,6 +119,7 @@ void Body::setCenterOfMass(const Vec3& local) {
   autoCenterOfMass_ = false;
   centerOfMass_ = local;
   compoundDirty_ = true;
+  if (world_) world_->markStructureDirty();
   // Keep the object where it is: the body frame moves with the centre of mass.
   Vec3 p;
   Quat q;
@@ -124,6 +132,7 @@ void Body::resetCenterOfMass() {
   if (autoCenterOfMass_) return;
   autoCenterOfMass_ = true;
   compoundDirty_ = true;
+  if (world_) world_->markStructureDirty();
 }
 
 Vec3 Body::worldCenterOfMass() const {

@@ -31,6 +31,11 @@ void Collider::setCenter(const Vec3& center) {
   markShapeDirty();
 }
 
+void Collider::markShapeDirty() {
+  shapeDirty_ = true;
+  if (world_) world_->markStructureDirty();
+}
+
 Body* Collider::attachedBody() const {
   if (body_) return body_;
   return world_ ? world_->findBodyFor(*this) : nullptr;
@@ -52,7 +57,7 @@ Vec3 Collider::closestPoint(const Vec3& point) const {
 }
 
 Bounds Collider::bounds() const {
-  if (world_) world_->syncTransforms();
+  if (world_) world_->syncIfNeeded();
   Vec3 p = shapePosition();
   if (!shape_) return {p, p};
   btVector3 mn, mx;

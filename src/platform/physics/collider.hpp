@@ -56,7 +56,7 @@ class Collider : public Component {
   // Nearest point in the collider's shape frame (origin at shapePosition, axes of shapeRotation).
   virtual Vec3 closestPointInShapeFrame(const Vec3& p, const Vec3& scale) const = 0;
   // Size, center or other shape data changed: rebuilt before the next step or query.
-  void markShapeDirty() { shapeDirty_ = true; }
+  void markShapeDirty();
 
  private:
   friend class PhysicsWorld;

@@ -174,6 +174,7 @@ void PhysicsWorld::forgetPairsOf(const Collider& c) {
 
 void PhysicsWorld::addBody(Body& b) {
   if (b.world_ == this) return;
+  structureDirty_ = true;
   if (b.world_) b.world_->removeBody(b);
   b.world_ = this;
   b.compoundDirty_ = true;
@@ -183,6 +184,7 @@ void PhysicsWorld::addBody(Body& b) {
 
 void PhysicsWorld::removeBody(Body& b) {
   if (b.world_ != this) return;
+  structureDirty_ = true;
   if (b.inWorld_) world_->removeRigidBody(b.rigid_.get());
   b.inWorld_ = false;
   for (Collider* c : colliders_)
@@ -199,6 +201,7 @@ void PhysicsWorld::removeBody(Body& b) {
 
 void PhysicsWorld::addCollider(Collider& c) {
   if (c.world_ == this) return;
+  structureDirty_ = true;
   if (c.world_) c.world_->removeCollider(c);
   c.world_ = this;
   c.shapeDirty_ = true;
@@ -207,6 +210,7 @@ void PhysicsWorld::addCollider(Collider& c) {
 
 void PhysicsWorld::removeCollider(Collider& c) {
   if (c.world_ != this) return;
+  structureDirty_ = true;
   detachCollider(c);
   c.shape_.reset();
   c.shapeDirty_ = true;
@@ -436,6 +440,7 @@ void PhysicsWorld::syncOwnObject(Collider& c) {
 }
 
 void PhysicsWorld::syncTransforms() {
+  structureDirty_ = false;
   for (std::size_t i = 0; i < colliders_.size(); ++i) {
     Collider& c = *colliders_[i];
     Body* want = findBodyFor(c);

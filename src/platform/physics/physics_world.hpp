@@ -17,6 +17,7 @@
 
 class btDiscreteDynamicsWorld;
 class btCollisionObject;
+struct btBroadphaseProxy;
 
 namespace roadvex::platform {
 
@@ -49,8 +50,12 @@ class PhysicsWorld : public EngineSystem {
   bool queriesHitTriggers() const { return queriesHitTriggers_; }
   void setQueriesHitTriggers(bool hit) { queriesHitTriggers_ = hit; }
 
-  // Takes over collider changes and moved transforms now (done before every step and query).
+  // Takes over collider changes and moved transforms now. Done before every step; queries do it
+  // only when colliders or bodies were added or changed since, or when autoSyncTransforms is on
+  // (otherwise a transform moved by code after the step is seen by queries from the next step).
   void syncTransforms();
+  bool autoSyncTransforms() const { return autoSync_; }
+  void setAutoSyncTransforms(bool on) { autoSync_ = on; }
 
   // Queries; see Physics in physics.hpp.
   bool raycast(const Vec3& origin, const Vec3& direction, float maxDistance, std::uint32_t layerMask, RaycastHit& hit);
@@ -59,6 +64,11 @@ class PhysicsWorld : public EngineSystem {
   int boxSweepAll(const Vec3& center, const Vec3& halfExtents, const Vec3& direction, float maxDistance,
                   std::uint32_t layerMask, std::span<RaycastHit> hits);
   int overlapSphere(const Vec3& center, float radius, std::uint32_t layerMask, std::span<Collider*> out);
+
+  // Whether a query with this mask reports the collider (layer bit, trigger rule).
+  bool passesQuery(const Collider* collider, std::uint32_t layerMask) const;
+  // Broad-phase test of a query: could anything of this Bullet object pass the mask?
+  bool mayPassQuery(const btBroadphaseProxy* proxy, std::uint32_t layerMask) const;
 
   void onPhysicsStep(float stepSeconds) override;
 
@@ -98,7 +108,10 @@ class PhysicsWorld : public EngineSystem {
   void deliverEvents();
   void deliver(Collider& self, Collider& other, const ActivePair& pair, bool selfIsA, int kind);
   Collider* colliderOf(const btCollisionObject* object, int childIndex) const;
-  bool passesQuery(const Collider* collider, std::uint32_t layerMask) const;
+  void syncIfNeeded() {
+    if (structureDirty_ || autoSync_) syncTransforms();
+  }
+  void markStructureDirty() { structureDirty_ = true; }
 
   Engine* engine_;
   PhysicsWorld* previous_ = nullptr;
@@ -107,6 +120,8 @@ class PhysicsWorld : public EngineSystem {
   Vec3 gravity_{0, -9.81f, 0};
   std::uint32_t layerMatrix_[kLayerCount];
   bool queriesHitTriggers_ = false;
+  bool autoSync_ = false;
+  bool structureDirty_ = true;
   std::vector<Body*> bodies_;
   std::vector<Collider*> colliders_;
   std::vector<std::pair<std::uint64_t, std::uint64_t>> ignored_;  // sorted, first < second

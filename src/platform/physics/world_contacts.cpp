@@ -22,7 +22,12 @@ constexpr float kTouchDistance = 0.01f;
 
 enum EventKind { kEnter = 0, kStay = 1, kExit = 2 };
 
-bool pairLess(const auto& x, const auto& y) { return x.idA != y.idA ? x.idA < y.idA : x.idB < y.idB; }
+// A pair whose trigger flag changed counts as a new pair (the old one exits, the new one enters).
+bool pairLess(const auto& x, const auto& y) {
+  if (x.idA != y.idA) return x.idA < y.idA;
+  if (x.idB != y.idB) return x.idB < y.idB;
+  return x.trigger < y.trigger;
+}
 
 }  // namespace
 
@@ -78,7 +83,7 @@ void PhysicsWorld::gatherPairs() {
   // One record per collider pair (a pair can have several manifolds).
   std::size_t out = 0;
   for (std::size_t i = 0; i < current_.size(); ++i) {
-    if (out > 0 && current_[out - 1].idA == current_[i].idA && current_[out - 1].idB == current_[i].idB) {
+    if (out > 0 && !pairLess(current_[out - 1], current_[i])) {
       ActivePair& into = current_[out - 1];
       for (int k = 0; k < current_[i].pointCount && into.pointCount < Contact::kMaxPoints; ++k)
         into.points[into.pointCount++] = current_[i].points[k];

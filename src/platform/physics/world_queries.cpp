@@ -62,11 +62,21 @@ bool PhysicsWorld::passesQuery(const Collider* c, std::uint32_t mask) const {
   return c && (layerBit(c->object().layer()) & mask) != 0 && (queriesHitTriggers_ || !c->isTrigger());
 }
 
+bool PhysicsWorld::mayPassQuery(const btBroadphaseProxy* proxy, std::uint32_t mask) const {
+  auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+  if (object->getUserIndex() == bullet::kColliderObject)
+    return passesQuery(static_cast<const Collider*>(object->getUserPointer()), mask);
+  if (object->getUserIndex() != bullet::kBodyObject) return false;
+  for (const Collider* c : static_cast<const Body*>(object->getUserPointer())->colliders())
+    if (passesQuery(c, mask)) return true;
+  return false;
+}
+
 int PhysicsWorld::raycastAll(const Vec3& origin, const Vec3& direction, float maxDistance, std::uint32_t layerMask,
                              std::span<RaycastHit> hits) {
   Vec3 dir = direction.normalized();
   if (hits.empty() || dir == Vec3{} || !(maxDistance > 0)) return 0;
-  syncTransforms();
+  syncIfNeeded();
   const float length = clampDistance(maxDistance);
 
   struct Callback : btCollisionWorld::RayResultCallback {
@@ -75,7 +85,7 @@ int PhysicsWorld::raycastAll(const Vec3& origin, const Vec3& direction, float ma
     HitBuffer buffer;
     Vec3 from, dir;
     float length;
-    bool needsCollision(btBroadphaseProxy*) const override { return true; }
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return world->mayPassQuery(proxy, mask); }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
       int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
       Collider* c = world->colliderOf(r.m_collisionObject, child);
@@ -110,10 +120,13 @@ namespace {
 // Colliders overlapping a query object, reported through a visitor.
 template <class Visit>
 struct OverlapCallback : btCollisionWorld::ContactResultCallback {
+  const PhysicsWorld* world;
+  std::uint32_t mask;
   const btCollisionObject* query;
   Visit visit;
-  OverlapCallback(const btCollisionObject* q, Visit v) : query(q), visit(v) {}
-  bool needsCollision(btBroadphaseProxy*) const override { return true; }
+  OverlapCallback(const PhysicsWorld* w, std::uint32_t m, const btCollisionObject* q, Visit v)
+      : world(w), mask(m), query(q), visit(v) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override { return world->mayPassQuery(proxy, mask); }
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
                            const btCollisionObjectWrapper* w1, int, int) override {
     if (cp.getDistance() > 0) return 0;
@@ -128,8 +141,8 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
 };
 
 template <class Visit>
-OverlapCallback<Visit> overlapCallback(const btCollisionObject* q, Visit v) {
-  return OverlapCallback<Visit>(q, v);
+OverlapCallback<Visit> overlapCallback(const PhysicsWorld* w, std::uint32_t mask, const btCollisionObject* q, Visit v) {
+  return OverlapCallback<Visit>(w, mask, q, v);
 }
 
 }  // namespace
@@ -137,7 +150,7 @@ OverlapCallback<Visit> overlapCallback(const btCollisionObject* q, Visit v) {
 int PhysicsWorld::boxSweepAll(const Vec3& center, const Vec3& halfExtents, const Vec3& direction, float maxDistance,
                               std::uint32_t layerMask, std::span<RaycastHit> hits) {
   if (hits.empty()) return 0;
-  syncTransforms();
+  syncIfNeeded();
   Vec3 half{std::fabs(halfExtents.x), std::fabs(halfExtents.y), std::fabs(halfExtents.z)};
   btBoxShape box(toBt(half));
   box.setMargin(std::min({half.x, half.y, half.z, box.getMargin()}));
@@ -148,7 +161,7 @@ int PhysicsWorld::boxSweepAll(const Vec3& center, const Vec3& halfExtents, const
   btCollisionObject probe;
   probe.setCollisionShape(&box);
   probe.setWorldTransform(bullet::pose(center, Quat::identity()));
-  auto overlaps = overlapCallback(&probe, [&](Collider* c, const Vec3& point) {
+  auto overlaps = overlapCallback(this, layerMask, &probe, [&](Collider* c, const Vec3& point) {
     if (passesQuery(c, layerMask)) buffer.offer({point, -dir, 0.0f, c, c->attachedBody()});
   });
   world_->contactTest(&probe, overlaps);
@@ -160,7 +173,7 @@ int PhysicsWorld::boxSweepAll(const Vec3& center, const Vec3& halfExtents, const
       std::uint32_t mask;
       HitBuffer* buffer;
       float length;
-      bool needsCollision(btBroadphaseProxy*) const override { return true; }
+      bool needsCollision(btBroadphaseProxy* proxy) const override { return world->mayPassQuery(proxy, mask); }
       btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
         int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
         Collider* c = world->colliderOf(r.m_hitCollisionObject, child);
@@ -182,13 +195,13 @@ int PhysicsWorld::boxSweepAll(const Vec3& center, const Vec3& halfExtents, const
 
 int PhysicsWorld::overlapSphere(const Vec3& center, float radius, std::uint32_t layerMask, std::span<Collider*> out) {
   if (out.empty() || !(radius >= 0)) return 0;
-  syncTransforms();
+  syncIfNeeded();
   btSphereShape sphere(radius);
   btCollisionObject probe;
   probe.setCollisionShape(&sphere);
   probe.setWorldTransform(bullet::pose(center, Quat::identity()));
   int count = 0;
-  auto cb = overlapCallback(&probe, [&](Collider* c, const Vec3&) {
+  auto cb = overlapCallback(this, layerMask, &probe, [&](Collider* c, const Vec3&) {
     if (!passesQuery(c, layerMask)) return;
     for (int i = 0; i < count; ++i)
       if (out[i] == c) return;
