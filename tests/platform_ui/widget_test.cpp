@@ -47,6 +47,17 @@ TEST_F(UiTest, AnimatorTriggersPlayFromTheRestPoseAndReturnToIt) {
   EXPECT_NEAR(img->transform().localScale().x, 3, 1e-4);
 }
 
+TEST_F(UiTest, AnimatorRestPoseIsTakenAfterTheWidgetIsPlaced) {
+  Canvas* cv = canvas();
+  Image* img = box("Popup", cv->transform(), {0, 0}, {100, 100});
+  auto* anim = img->object().addComponent<WidgetAnimator>();
+  img->rectTransform()->setAnchoredPosition({300, 400});  // placed after the animator was added
+  ASSERT_TRUE(anim->setTrigger("LevelCompleted"));
+  for (int i = 0; i < 60; ++i) frame();
+  EXPECT_EQ(img->rectTransform()->anchoredPosition(), Vec2(300, 400));
+  EXPECT_NEAR(img->transform().localScale().x, 1, 1e-4);
+}
+
 TEST_F(UiTest, LoopingAnimationKeepsPlayingUntilTheWidgetIsHidden) {
   Canvas* cv = canvas();
   Image* img = box("Edit", cv->transform(), {0, 0}, {100, 100});

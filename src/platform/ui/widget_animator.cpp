@@ -77,13 +77,17 @@ void WidgetAnimator::captureRestPose() {
   rest_.scale = transform().localScale();
   if (auto* r = object().getComponent<UiRect>()) rest_.anchoredPosition = r->anchoredPosition();
   if (auto* g = object().getComponent<CanvasGroup>()) rest_.alpha = g->alpha;
+  captured_ = true;
 }
 
-void WidgetAnimator::onCreate() { captureRestPose(); }
+void WidgetAnimator::onStart() {
+  if (!captured_) captureRestPose();
+}
 
 bool WidgetAnimator::setTrigger(const std::string& name) {
   const WidgetAnimation* a = find(name);
   if (!a) return false;
+  if (!captured_) captureRestPose();
   current_ = name;
   time_ = 0;
   playing_ = true;
@@ -98,8 +102,12 @@ bool WidgetAnimator::setTrigger(const std::string& name) {
 
 void WidgetAnimator::apply(const WidgetPose& p) {
   transform().setLocalScale(p.scale);
-  if (auto* r = object().getComponent<UiRect>(); r && r->anchoredPosition() != p.anchoredPosition)
+  // Position is written only by animations that move the widget, so layout groups keep control.
+  if (auto* r = object().getComponent<UiRect>();
+      r && (p.anchoredPosition != rest_.anchoredPosition || moved_) && r->anchoredPosition() != p.anchoredPosition) {
     r->setAnchoredPosition(p.anchoredPosition);
+  }
+  moved_ = p.anchoredPosition != rest_.anchoredPosition;
   auto* g = object().getComponent<CanvasGroup>();
   if (!g && p.alpha != rest_.alpha) g = object().addComponent<CanvasGroup>();
   if (g) g->alpha = p.alpha;

@@ -41,11 +41,14 @@ class WidgetAnimator : public Component {
   bool play(const std::string& name) { return setTrigger(name); }
   const std::string& current() const { return current_; }
   bool isPlaying() const { return playing_; }
-  // Takes the present scale, position and alpha as the pose animations return to.
+  // Takes the present scale, position and alpha as the pose animations return to. Done by itself
+  // at start or at the first trigger, whichever comes first, so a widget placed after the
+  // animator was added keeps its place.
   void captureRestPose();
+  const WidgetPose& restPose() const { return rest_; }
 
  protected:
-  void onCreate() override;
+  void onStart() override;
   void onUpdate() override;
   void onDisable() override;
 
@@ -56,6 +59,8 @@ class WidgetAnimator : public Component {
   WidgetPose rest_;
   std::string current_;
   bool playing_ = false;
+  bool captured_ = false;
+  bool moved_ = false;  // the last pose applied moved the widget off its rest position
   float time_ = 0;
 };
 

@@ -1,11 +1,13 @@
 // Draws a sample interface (rounded buttons, icons, text in four scripts, a filled bar) into an
 // SDL window with a GL 3.3 core context, saves the frame as a PNG and checks a few pixels.
-// Usage: ui_visual_check OUTPUT.png   (run under xvfb-run where there is no display)
+// Usage: ui_visual_check OUTPUT.png [WIDTH HEIGHT]   (run under xvfb-run where there is no display)
 #include <SDL.h>
 #include <epoxy/gl.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -42,8 +44,9 @@ bool writePng(const std::string& path, int w, int h, const std::vector<unsigned 
   return true;
 }
 
-void buildScreen(Engine& engine) {
-  Canvas* canvas = Ui::createCanvas(engine, "Canvas");
+void buildScreen(Engine& engine, bool landscape) {
+  // Portrait screens match the width; a landscape window matches the height so everything fits.
+  Canvas* canvas = Ui::createCanvas(engine, "Canvas", {1080, 1920}, landscape ? 1.0f : 0.0f);
   Transform& root = canvas->transform();
 
   Image* bg = Ui::createImage("Background", root, "white", Color::hex(0x7EC8F2));
@@ -138,6 +141,13 @@ void buildScreen(Engine& engine) {
   upgrade->object().getComponent<UiRect>()->setAnchoredPosition({0, -780});
   upgrade->object().getComponent<UiRect>()->setSizeDelta({520, 150});
 
+  TextLabel* small = Ui::createLabel("Version", root, "Version 0.1.0 · Настройки · 设置 · 설정", 28);
+  small->rectTransform()->setAnchors({0, 0}, {1, 0});
+  small->rectTransform()->setPivot({0.5f, 0});
+  small->rectTransform()->setAnchoredPosition({0, 30});
+  small->rectTransform()->setSizeDelta({-40, 50});
+  small->color = Color{1, 1, 1, 0.9f};
+
   Image* hand = Ui::createImage("Hand", root, "hand", Color::white());
   hand->rectTransform()->setAnchoredPosition({220, -640});
   hand->rectTransform()->setSizeDelta({150, 150});
@@ -156,7 +166,11 @@ void buildScreen(Engine& engine) {
 
 int main(int argc, char** argv) {
   const std::string out = argc > 1 ? argv[1] : "ui_visual_check.png";
-  const int width = 540, height = 960;
+  const int width = argc > 3 ? std::atoi(argv[2]) : 540, height = argc > 3 ? std::atoi(argv[3]) : 960;
+  if (width < 64 || height < 64 || width > 4096 || height > 4096) {
+    std::fprintf(stderr, "window size out of range\n");
+    return 2;
+  }
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "SDL_Init failed: %s\n", SDL_GetError());
     return 2;
@@ -181,7 +195,7 @@ int main(int argc, char** argv) {
     Engine engine;
     UiSystem ui(engine);
     engine.addSystem(&ui);
-    buildScreen(engine);
+    buildScreen(engine, width > height);
     for (int i = 0; i < 3; ++i) engine.runFrame(1.0f / 60);
     UiRenderer renderer(engine);
     GLuint fbo = 0, colour = 0;
@@ -202,13 +216,20 @@ int main(int argc, char** argv) {
       status = 1;
     }
     // The play button's centre is its green; the background sky blue shows at the left edge.
-    auto at = [&](int x, int y) { return &pixels[static_cast<std::size_t>((y * width + x) * 4)]; };
+    auto at = [&](int x, int y) {
+      x = std::clamp(x, 0, width - 1);
+      y = std::clamp(y, 0, height - 1);
+      return &pixels[static_cast<std::size_t>((y * width + x) * 4)];
+    };
     const auto p = Ui::findClickablePoint(engine, "PlayButton");
     if (!p) {
       std::fprintf(stderr, "play button not found\n");
       status = 1;
     } else {
-      const unsigned char* c = at(static_cast<int>(p->x) - 120, height - 1 - static_cast<int>(p->y));
+      // A third of the way in from the left edge: clear of the label and the hand.
+      const auto corners = engine.findObject("PlayButton")->getComponent<UiRect>()->worldCorners();
+      const float x = corners[0].x + (corners[2].x - corners[0].x) / 6;
+      const unsigned char* c = at(static_cast<int>(x), height - 1 - static_cast<int>(p->y));
       if (!(c[1] > 150 && c[0] < 120)) {
         std::fprintf(stderr, "play button colour wrong: %d %d %d\n", c[0], c[1], c[2]);
         status = 1;
