@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "support/temp_dir.hpp"
+#include "track/map_import/mercator_projection.hpp"
+#include "track/map_import/osm2vialith.hpp"
+#include "track/map_import/osm_parser.hpp"
+#include "track/road/road_json.hpp"
+
+using namespace Kelvaro::Roadvex;
+
+namespace {
+std::string readFixture(const std::string& name) {
+  std::ifstream in(roadvex::testing::sourceDir() / "tests/map_import/data" / name, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+std::string osm(const std::string& body) { return "<?xml version=\"1.0\"?>\n<osm version=\"0.6\">\n" + body + "</osm>\n"; }
+
+// Distance from p to the polyline, on the ground plane.
+float distanceToPolyline(const Vec3& p, const std::vector<Vec3>& line) {
+  float best = 1e30f;
+  for (std::size_t i = 0; i + 1 < line.size(); ++i) {
+    Vec3 a = line[i], b = line[i + 1];
+    a.y = b.y = 0;
+    Vec3 q{p.x, 0, p.z};
+    Vec3 ab = b - a;
+    float t = roadvex::platform::fmath::clamp01(Vec3::dot(q - a, ab) / std::max(ab.sqrLength(), 1e-9f));
+    best = std::min(best, Vec3::distance(q, a + ab * t));
+  }
+  return best;
+}
+}  // namespace
+
+TEST(OSMParser, ReadsTheTownFixture) {
+  OSMParser map(readFixture("town.osm"));
+  EXPECT_EQ(map.nodes.size(), 19u);
+  ASSERT_EQ(map.roads.size(), 4u) << "the building is not a road";
+  EXPECT_EQ(map.roads[0].ID, 1001u);
+  EXPECT_EQ(map.roads[0].roadType, "secondary");
+  EXPECT_EQ(map.roads[1].roadType, "residential");
+  EXPECT_EQ(map.roads[1].NodeIDs, (std::vector<std::uint64_t>{103, 201, 202, 203, 204}));
+  EXPECT_EQ(map.roads[3].roadType, "footway");
+  const OsmNode& n = map.node(101);
+  EXPECT_FLOAT_EQ(n.X, static_cast<float>(MercatorProjection::lonToX(-0.129f)));
+  EXPECT_FLOAT_EQ(n.Y, static_cast<float>(MercatorProjection::latToY(51.501f)));
+  EXPECT_EQ(static_cast<Vec3>(n), (Vec3{n.X, 0, n.Y}));
+  // The centre is the middle of the roads' box: west end at -0.129, roundabout east edge at -0.1203,
+  // river path south at 51.5002, lane end north at 51.5035.
+  EXPECT_NEAR(map.center.x, (MercatorProjection::lonToX(-0.129) + MercatorProjection::lonToX(-0.1203)) / 2, 0.5);
+  EXPECT_NEAR(map.center.z, (MercatorProjection::latToY(51.5002) + MercatorProjection::latToY(51.5035)) / 2, 0.5);
+  EXPECT_EQ(map.center.y, 0.0f);
+}
+
+TEST(OSMParser, NoHighwaysNoRoadsAndLaterNodesReplaceEarlierOnes) {
+  OSMParser empty;
+  EXPECT_TRUE(empty.nodes.empty());
+  OSMParser map(osm(R"(<node id="1" lat="10" lon="20"/><node id="2" lat="11" lon="20"/>
+    <node id="1" lat="12" lon="21"/>
+    <way id="5"><nd ref="1"/><nd ref="2"/><tag k="waterway" v="river"/></way>
+    <way id="6"><nd ref="1"/><nd ref="77"/><tag k="building" v="yes"/></way>)"));
+  EXPECT_TRUE(map.roads.empty());
+  EXPECT_EQ(map.center, Vec3{});
+  ASSERT_EQ(map.nodes.size(), 2u);
+  EXPECT_FLOAT_EQ(map.node(1).X, static_cast<float>(MercatorProjection::lonToX(21)));
+}
+
+TEST(OSMParser, MalformedFilesFailNamingTheElement) {
+  const struct { const char* text; const char* mustMention[3]; } cases[] = {
+      {R"(<node id="1" lat="1" lon="1"/><way id="7"><nd ref="1"/><nd ref="99"/><tag k="highway" v="service"/></way>)",
+       {"way 7", "node 99", "does not contain"}},
+      {R"(<node id="2" lat="north" lon="1"/>)", {"node 2", "\"lat\"", "not a number"}},
+      {R"(<node id="3" lat="1.5"/>)", {"node 3", "\"lon\"", "missing"}},
+      {R"(<node id="-4" lat="1" lon="1"/>)", {"node -4", "\"id\"", "not a number"}},
+      {R"(<node id="5" lat="1e999" lon="1"/>)", {"node 5", "\"lat\"", "not a number"}},
+      {R"(<node id="6" lat="nan" lon="1"/>)", {"node 6", "\"lat\"", "not a number"}},
+      {R"(<node id="7" lat="1" lon="2"/><way id="8"><nd/><tag k="highway" v="x"/></way>)", {"nd", "\"ref\"", "missing"}},
+      {R"(<node id="9" lat="1" lon="2"><broken></node>)", {"not a readable OSM XML", "byte", ""}},
+  };
+  for (const auto& c : cases) {
+    try {
+      OSMParser map(osm(c.text));
+      ADD_FAILURE() << "accepted: " << c.text;
+    } catch (const OsmError& e) {
+      for (const char* m : c.mustMention) EXPECT_NE(std::string(e.what()).find(m), std::string::npos) << e.what();
+    }
+  }
+  EXPECT_THROW(OSMParser(""), OsmError);
+  // Errors also tell the line of the element.
+  try {
+    OSMParser map(osm("<node id=\"1\" lat=\"1\" lon=\"1\"/>\n<node id=\"2\" lat=\"x\" lon=\"1\"/>"));
+    ADD_FAILURE() << "accepted a non-numeric latitude";
+  } catch (const OsmError& e) {
+    EXPECT_NE(std::string(e.what()).find("line 4"), std::string::npos) << e.what();
+  }
+}
+
+TEST(OSM2Vialith, HighStreetBecomesARoadAlongTheStreet) {
+  OSMParser map(readFixture("town.osm"));
+  const OsmWay& street = map.roads[0];
+  RoadData road = OSM2Vialith::ToRoad(map, street, 1.0f, 8.0f);
+  EXPECT_EQ(road.width, 8.0f);
+  EXPECT_FALSE(road.closed);
+  ASSERT_EQ(road.markers.size(), 5u);
+  auto pts = map.roadPoints(street);
+  for (std::size_t i = 0; i < pts.size(); ++i) {
+    Vec3 want = pts[i] - map.center;
+    EXPECT_NEAR(road.markers[i].position.x, want.x, 0.5f);
+    EXPECT_NEAR(road.markers[i].position.z, want.z, 0.5f);
+    // The street runs east: headings near 0 (road direction +x).
+    float h = road.markers[i].yaw;
+    EXPECT_LT(std::min(h, 360.0f - h), 5.0f) << i;
+  }
+  // The middle markers lean north first (the street climbs), the last one south.
+  EXPECT_GT(road.markers[2].yaw, 300.0f) << "heading north of east reads just under 360";
+  EXPECT_GT(road.markers[4].yaw, 0.0f);
+  EXPECT_LT(road.markers[4].yaw, 10.0f);
+
+  // The road builder's midline stays on the street.
+  std::vector<Vec3> local;
+  for (const Vec3& p : pts) local.push_back(p - map.center);
+  auto midline = roadMidline(road, 1.0f);
+  ASSERT_GT(midline.size(), 400u);
+  float worst = 0;
+  for (const Vec3& p : midline) worst = std::max(worst, distanceToPolyline(p, local));
+  EXPECT_LT(worst, 3.0f);
+}
+
+TEST(OSM2Vialith, LaneScaleRoundaboutAndLongest) {
+  OSMParser map(readFixture("town.osm"));
+  const OsmWay* longest = OSM2Vialith::LongestRoad(map);
+  ASSERT_NE(longest, nullptr);
+  EXPECT_EQ(longest->ID, 1001u);
+
+  RoadData lane = OSM2Vialith::ToRoad(map, map.roads[1], 0.5f, 6.0f);
+  Vec3 first = (map.node(103).position() - map.center) * 0.5f;
+  EXPECT_NEAR(lane.markers[0].position.x, first.x, 0.25f);
+  EXPECT_NEAR(lane.markers[0].position.z, first.z, 0.25f);
+  // Mill Lane leaves northward (heading near 270: road direction -sin(270) = +z).
+  EXPECT_NEAR(lane.markers[0].yaw, 270.0f, 25.0f);
+  auto midline = roadMidline(lane, 1.0f);
+  ASSERT_FALSE(midline.empty());
+  EXPECT_GT(midline.back().z, first.z + 50.0f);
+
+  RoadData ring = OSM2Vialith::ToRoad(map, map.roads[2], 1.0f, 6.0f);
+  EXPECT_TRUE(ring.closed);
+  EXPECT_EQ(ring.markers.size(), 4u) << "the repeated first node closes the ring";
+
+  OSM2Vialith settings;
+  settings.osmFile = readFixture("town.osm");
+  settings.scale = 2.0f;
+  auto all = settings.Convert();
+  ASSERT_EQ(all.size(), 4u);
+  EXPECT_EQ(all[3].width, 2.0f);
+  EXPECT_EQ(all[3].markers.size(), 2u);
+
+  OSMParser degenerate(osm(R"(<node id="1" lat="1" lon="1"/><way id="3"><nd ref="1"/><nd ref="1"/><tag k="highway" v="x"/></way>)"));
+  EXPECT_THROW(OSM2Vialith::ToRoad(degenerate, degenerate.roads[0], 1, 1), OsmError);
+}
