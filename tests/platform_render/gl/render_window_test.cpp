@@ -1,4 +1,5 @@
 // The real window and renderer on the X server that the CTest entry starts (xvfb-run).
+#include <SDL.h>
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
@@ -326,6 +327,90 @@ TEST_F(RenderWindowTest, ResizingReportsAnEventAndTheFrameFollows) {
   EXPECT_EQ(img.height, 700);
   window_->setSize(540, 960);
   while (window_->pollEvent(e)) {
+  }
+}
+
+// Raw SDL events as the desktop would deliver them, and what the window makes of them.
+void pushMouse(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT, Uint32 which = 0) {
+  SDL_Event e{};
+  e.type = type;
+  if (type == SDL_MOUSEMOTION) {
+    e.motion.which = which;
+    e.motion.x = x;
+    e.motion.y = y;
+  } else {
+    e.button.which = which;
+    e.button.button = button;
+    e.button.x = x;
+    e.button.y = y;
+  }
+  SDL_PushEvent(&e);
+}
+void pushFinger(Uint32 type, SDL_FingerID finger, float x, float y) {
+  SDL_Event e{};
+  e.type = type;
+  e.tfinger.fingerId = finger;
+  e.tfinger.x = x;
+  e.tfinger.y = y;
+  SDL_PushEvent(&e);
+}
+void pushKey(Uint32 type, SDL_Keycode key, bool repeat = false) {
+  SDL_Event e{};
+  e.type = type;
+  e.key.keysym.sym = key;
+  e.key.repeat = repeat ? 1 : 0;
+  SDL_PushEvent(&e);
+}
+
+TEST_F(RenderWindowTest, DesktopEventsBecomeNeutralWindowEvents) {
+  WindowEvent e;
+  while (window_->pollEvent(e)) {
+  }
+  pushMouse(SDL_MOUSEBUTTONDOWN, 10, 20);
+  pushMouse(SDL_MOUSEMOTION, 30, 40);
+  pushMouse(SDL_MOUSEBUTTONDOWN, 1, 1, SDL_BUTTON_RIGHT);  // not the primary button
+  pushMouse(SDL_MOUSEBUTTONUP, 31, 41);
+  pushMouse(SDL_MOUSEBUTTONDOWN, 5, 5, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID);  // mouse made from touch
+  // Touch: the first finger is the pointer; a second finger is ignored.
+  pushFinger(SDL_FINGERDOWN, 7, 0.5f, 0.25f);
+  pushFinger(SDL_FINGERDOWN, 8, 0.1f, 0.1f);
+  pushFinger(SDL_FINGERMOTION, 8, 0.2f, 0.2f);
+  pushFinger(SDL_FINGERMOTION, 7, 0.5f, 0.5f);
+  pushMouse(SDL_MOUSEBUTTONDOWN, 3, 3);  // the finger owns the pointer
+  pushFinger(SDL_FINGERUP, 8, 0.2f, 0.2f);
+  pushFinger(SDL_FINGERUP, 7, 1.0f, 1.0f);
+  pushKey(SDL_KEYDOWN, SDLK_t);
+  pushKey(SDL_KEYDOWN, SDLK_t, true);  // auto-repeat
+  pushKey(SDL_KEYUP, SDLK_t);
+  pushKey(SDL_KEYDOWN, SDLK_F11);
+  pushKey(SDL_KEYDOWN, SDLK_SPACE);
+  pushKey(SDL_KEYDOWN, SDLK_LEFT);
+  pushKey(SDL_KEYDOWN, SDLK_ESCAPE);
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+
+  std::vector<WindowEvent> got;
+  while (window_->pollEvent(e)) got.push_back(e);
+  using T = WindowEventType;
+  struct Want {
+    T type;
+    float x, y;
+    std::string key;
+  };
+  const Want want[] = {
+      {T::PointerDown, 10, 20, ""}, {T::PointerMove, 30, 40, ""}, {T::PointerUp, 31, 41, ""},
+      {T::PointerDown, 270, 240, ""}, {T::PointerMove, 270, 480, ""}, {T::PointerUp, 540, 960, ""},
+      {T::KeyDown, 0, 0, "T"}, {T::KeyUp, 0, 0, "T"}, {T::KeyDown, 0, 0, "F11"}, {T::KeyDown, 0, 0, "Space"},
+      {T::KeyDown, 0, 0, "Left"}, {T::KeyDown, 0, 0, "Escape"}, {T::Quit, 0, 0, ""},
+  };
+  ASSERT_EQ(got.size(), std::size(want));
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(got[i].type, want[i].type);
+    EXPECT_FLOAT_EQ(got[i].x, want[i].x);
+    EXPECT_FLOAT_EQ(got[i].y, want[i].y);
+    EXPECT_EQ(got[i].key, want[i].key);
   }
 }
 
