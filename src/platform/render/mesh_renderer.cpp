@@ -4,9 +4,15 @@
 #include "platform/render/component_registry.hpp"
 
 namespace roadvex::platform {
+namespace {
+std::uint64_t nextRevision() {
+  static std::uint64_t counter = 0;
+  return ++counter;
+}
+}  // namespace
 
 MeshRenderer::MeshRenderer(std::shared_ptr<const MeshData> mesh, std::shared_ptr<Material> material)
-    : mesh_(std::move(mesh)) {
+    : mesh_(std::move(mesh)), meshRevision_(nextRevision()) {
   if (material) setSharedMaterial(std::move(material));
 }
 
@@ -17,8 +23,10 @@ const std::vector<MeshRenderer*>& MeshRenderer::all() { return ComponentRegistry
 
 void MeshRenderer::setMesh(std::shared_ptr<const MeshData> mesh) {
   mesh_ = std::move(mesh);
-  ++meshRevision_;
+  meshRevision_ = nextRevision();
 }
+
+void MeshRenderer::markMeshChanged() { meshRevision_ = nextRevision(); }
 
 Material* MeshRenderer::material(std::size_t slot) {
   if (slot >= materials_.size() || !materials_[slot]) return nullptr;

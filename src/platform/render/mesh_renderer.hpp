@@ -19,8 +19,11 @@ class MeshRenderer : public Component {
 
   const std::shared_ptr<const MeshData>& mesh() const { return mesh_; }
   void setMesh(std::shared_ptr<const MeshData> mesh);
-  // Call after changing the shared mesh's contents in place, so its GPU copy is rebuilt.
-  void markMeshChanged() { ++meshRevision_; }
+  // Call after changing the shared mesh's contents in place, so its GPU copy is rebuilt (once,
+  // for every renderer sharing it).
+  void markMeshChanged();
+  // Grows with every mesh change of any renderer; the GPU copy is rebuilt when a renderer's
+  // revision is newer than the copy.
   std::uint64_t meshRevision() const { return meshRevision_; }
 
   // The materials as shared with other renderers.
@@ -53,7 +56,7 @@ class MeshRenderer : public Component {
 
  private:
   std::shared_ptr<const MeshData> mesh_;
-  std::uint64_t meshRevision_ = 1;
+  std::uint64_t meshRevision_ = 0;
   std::vector<std::shared_ptr<Material>> materials_;
   std::vector<bool> owned_;
 };

@@ -280,10 +280,10 @@ struct RenderSystem::Gpu {
     GpuMesh& g = meshes[src.get()];
     g.lastUsed = frame;
     bool sameSource = !g.source.expired() && g.source.lock() == src;
-    if (g.vao && sameSource && g.revision == r.meshRevision()) return &g;
+    if (g.vao && sameSource && r.meshRevision() <= g.revision) return &g;
     release(g);
+    g.revision = sameSource ? std::max(g.revision, r.meshRevision()) : r.meshRevision();
     g.source = src;
-    g.revision = r.meshRevision();
     const MeshData& m = *src;
     std::vector<Vec3> computedNormals;
     const std::vector<Vec3>* normals = &m.normals;

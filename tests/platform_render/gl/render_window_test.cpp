@@ -330,6 +330,24 @@ TEST_F(RenderWindowTest, ResizingReportsAnEventAndTheFrameFollows) {
   }
 }
 
+TEST_F(RenderWindowTest, MeshChangedInPlaceIsRedrawnAfterMarkMeshChanged) {
+  Camera* cam = addCamera({0, 2, -6}, {0, 0.5f, 0});
+  addSun(Vec3{0.3f, -1.0f, 0.6f}.normalized(), LightShadows::None);
+  auto mesh = makeBox({2, 2, 2});
+  SceneObject* a = addMesh("A", mesh, Color::white(), {0, 1, 0});
+  // A second renderer shares the mesh and its GPU copy.
+  addMesh("B", mesh, Color::white(), {0, 1, 30});
+  for (Color& c : mesh->colors) c = Color::hex(0xe03a2f);
+  Vec3 front = cam->worldToScreenPoint({0, 1, -1});
+  EXPECT_TRUE(reddish(pixelAt(frame(), front)));
+
+  for (Color& c : mesh->colors) c = Color::hex(0x2f5fe0);
+  EXPECT_TRUE(reddish(pixelAt(frame(), front)));  // the GPU copy stands until told
+  a->getComponent<MeshRenderer>()->markMeshChanged();
+  Rgb now = pixelAt(frame(), front);
+  EXPECT_TRUE(bluish(now)) << now.r << "," << now.g << "," << now.b;
+}
+
 // Raw SDL events as the desktop would deliver them, and what the window makes of them.
 void pushMouse(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT, Uint32 which = 0) {
   SDL_Event e{};
