@@ -212,6 +212,46 @@ TEST_F(ContactTest, ObstacleTriggerTurnsIntoAKnockedAwayBody) {
   EXPECT_TRUE(ra->enters.empty());
 }
 
+TEST_F(ContactTest, IgnoringATouchingPairStopsItAtOnce) {
+  SceneObject* ground = object("ground", {0, -0.5f, 0});
+  BoxCollider* floor = box(ground, {20, 1, 20});
+  Body* crate = boxBody("crate", {0, 0.5f, 0});
+  crate->setUseGravity(true);
+  steps(20);
+  EXPECT_NEAR(crate->transform().position().y, 0.5f, 0.05f);
+  world->ignoreCollision(*crate->object().getComponent<Collider>(), *floor);
+  steps(25);
+  EXPECT_LT(crate->transform().position().y, -0.5f) << "falls through the floor it ignores";
+}
+
+// Each side of a contact is named by the child collider that touched, not just by the body.
+TEST_F(ContactTest, ContactsNameTheTouchingChildColliders) {
+  auto twoPart = [&](const std::string& name, float z, BoxCollider*& low, BoxCollider*& high) {
+    SceneObject* o = object(name, {0, 0, z});
+    Body* b = body(o);
+    b->setFreezeRotation(true);
+    SceneObject* l = engine->createObject(name + "Low", &o->transform());
+    low = box(l);
+    SceneObject* h = engine->createObject(name + "High", &o->transform());
+    h->transform().setLocalPosition({0, 3, 0});
+    high = box(h);
+    return b;
+  };
+  BoxCollider *aLow, *aHigh, *bLow, *bHigh;
+  Body* first = twoPart("a", 0, aLow, aHigh);
+  Body* second = twoPart("b", 3, bLow, bHigh);
+  second->object().transform().setPosition({0, 3, 3});  // b's low part meets a's high part
+  auto* rec = first->object().addComponent<Recorder>();
+  first->setVelocity({0, 0, 10});
+  steps(20);
+  ASSERT_EQ(rec->enters.size(), 1u);
+  EXPECT_EQ(rec->enters[0].thisCollider, aHigh);
+  EXPECT_EQ(rec->enters[0].otherCollider, bLow);
+  EXPECT_EQ(rec->enters[0].otherObject, &second->object());
+  (void)aLow;
+  (void)bHigh;
+}
+
 TEST_F(ContactTest, KinematicBodiesAreMovedNotSimulated) {
   Body* pusher = boxBody("pusher", {0, 0, 0});
   pusher->setIsKinematic(true);

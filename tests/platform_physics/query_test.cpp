@@ -163,6 +163,30 @@ TEST_F(QueryTest, MeshOnABodyCollidesAsItsHull) {
   EXPECT_NEAR(b->velocity().y, 0, 0.05f);
 }
 
+// Queries see transforms as of the last step; a collider change or an explicit sync brings in
+// code's moves at once, and autoSyncTransforms does so before every query.
+TEST_F(QueryTest, QueriesSeeMovedTransformsAfterSyncOrStep) {
+  SceneObject* wall = object("wall", {0, 0, 5});
+  box(wall);
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::raycast({}, Vec3::forward(), 10, kAllLayers, hit));
+  EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
+  wall->transform().setPosition({0, 0, 8});
+  ASSERT_TRUE(Physics::raycast({}, Vec3::forward(), 10, kAllLayers, hit));
+  EXPECT_NEAR(hit.distance, 4.5f, 1e-3f) << "not yet synced";
+  world->syncTransforms();
+  ASSERT_TRUE(Physics::raycast({}, Vec3::forward(), 10, kAllLayers, hit));
+  EXPECT_NEAR(hit.distance, 7.5f, 1e-3f);
+  wall->transform().setPosition({0, 0, 3});
+  steps(1);
+  ASSERT_TRUE(Physics::raycast({}, Vec3::forward(), 10, kAllLayers, hit));
+  EXPECT_NEAR(hit.distance, 2.5f, 1e-3f);
+  world->setAutoSyncTransforms(true);
+  wall->transform().setPosition({0, 0, 6});
+  ASSERT_TRUE(Physics::raycast({}, Vec3::forward(), 10, kAllLayers, hit));
+  EXPECT_NEAR(hit.distance, 5.5f, 1e-3f);
+}
+
 TEST_F(QueryTest, WithoutAWorldQueriesFindNothing) {
   world.reset();
   EXPECT_EQ(PhysicsWorld::current(), nullptr);

@@ -18,6 +18,8 @@ class MeshCollider : public Collider {
 
   const MeshData& mesh() const { return mesh_; }
   void setMesh(MeshData mesh);
+  // Copies a shared mesh (a renderer's); a null pointer clears the shape.
+  void setMesh(const std::shared_ptr<MeshData>& mesh) { setMesh(mesh ? *mesh : MeshData{}); }
   bool convex() const { return convex_; }
   void setConvex(bool convex);
   // True when the shape in use is the convex hull.

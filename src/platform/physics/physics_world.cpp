@@ -133,6 +133,7 @@ void PhysicsWorld::setLayerCollision(int a, int b, bool collide) {
   } else {
     layerMatrix_[a] &= ~layerBit(b);
     layerMatrix_[b] &= ~layerBit(a);
+    dropAllCachedContacts();
   }
 }
 
@@ -153,6 +154,25 @@ void PhysicsWorld::ignoreCollision(Collider& a, Collider& b, bool ignore) {
   bool present = it != ignored_.end() && *it == key;
   if (ignore && !present) ignored_.insert(it, key);
   if (!ignore && present) ignored_.erase(it);
+  if (ignore) {
+    dropCachedContacts(a);
+    dropCachedContacts(b);
+  }
+}
+
+// Contact points Bullet keeps from earlier steps would go on pushing a pair that may no longer
+// touch; dropping the pair's algorithms makes the next step start afresh.
+void PhysicsWorld::dropCachedContacts(const Collider& c) {
+  btCollisionObject* object =
+      c.ownObject_ ? c.ownObject_.get() : (c.inCompound_ && c.body_ ? c.body_->rigid_.get() : nullptr);
+  if (!object || !object->getBroadphaseHandle()) return;
+  world_->getPairCache()->cleanProxyFromPairs(object->getBroadphaseHandle(), world_->getDispatcher());
+}
+
+void PhysicsWorld::dropAllCachedContacts() {
+  btOverlappingPairCache* cache = world_->getPairCache();
+  btBroadphasePairArray& pairs = cache->getOverlappingPairArray();
+  for (int i = 0; i < pairs.size(); ++i) cache->cleanOverlappingPair(pairs[i], world_->getDispatcher());
 }
 
 bool PhysicsWorld::isIgnored(const Collider& a, const Collider& b) const {

@@ -94,6 +94,8 @@ class PhysicsWorld : public EngineSystem {
   void addCollider(Collider& collider);
   void removeCollider(Collider& collider);
   void forgetPairsOf(const Collider& collider);
+  void dropCachedContacts(const Collider& collider);
+  void dropAllCachedContacts();
 
   Body* findBodyFor(const Collider& collider) const;
   void detachCollider(Collider& collider);
