@@ -91,6 +91,11 @@ TEST_F(InputTest, OnlyTheFirstFingerDrivesThePointer) {
   Input::feedTouchDown(8, 50, 50);  // after the primary lifted, the next finger takes over
   Input::advanceFrame();
   EXPECT_TRUE(Input::pointerDown());
+  EXPECT_FALSE(Input::pointerHovers()) << "a finger does not hover";
+  Input::feedTouchUp(8, 50, 50);
+  Input::feedPointerMove(60, 60);
+  Input::advanceFrame();
+  EXPECT_TRUE(Input::pointerHovers());
 }
 
 TEST_F(InputTest, KeysByCaseInsensitiveName) {

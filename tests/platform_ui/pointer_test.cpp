@@ -138,6 +138,11 @@ TEST_F(UiTest, ClickNeedsPressAndReleaseOnTheSameButton) {
   frame();
   EXPECT_EQ(clicksB, 1);
   EXPECT_EQ(traced, (std::vector<std::string>{"ButtonA", "ButtonB"}));
+  // The mouse resting over B highlights it (after the colour fade); A is back to its normal colour.
+  for (int i = 0; i < 8; ++i) frame();
+  EXPECT_EQ(EventSystem::hoveredObject(), &b->object());
+  EXPECT_EQ(b->tint(), buttonB->colors.highlighted);
+  EXPECT_EQ(a->tint(), buttonA->colors.normal);
   Button::onAnyClick -= trace;
 }
 

@@ -30,7 +30,9 @@ TEST(TextMeasure, FourScriptsMeasureWithRealGlyphsHeadless) {
       EXPECT_TRUE(font.covers(code)) << c.what << " U+" << std::hex << static_cast<unsigned>(code);
     }
   }
-  // Wide characters are about an em each; widths grow with the size.
+  // Kerned pairs sit closer than their advances; wide characters are about an em each; widths grow
+  // with the size.
+  EXPECT_LT(layoutText("AV", 40, 0, false).width, font.advance(U'A', 40) + font.advance(U'V', 40) - 1);
   EXPECT_NEAR(layoutText("关卡", 40, 0, false).width, 80, 8);
   EXPECT_NEAR(layoutText("Level", 80, 0, false).width, 2 * layoutText("Level", 40, 0, false).width, 1e-3);
 }

@@ -16,6 +16,7 @@ struct Queued {
   QueuedKind kind;
   Vec2 window;
   std::string text;
+  bool touch = false;
 };
 
 struct State {
@@ -28,6 +29,7 @@ struct State {
   std::string text;
   long lastFrame = -1;
   long primaryFinger = -1;
+  bool known = false, touch = false;
 };
 
 State& state() {
@@ -50,6 +52,7 @@ bool Input::pointerDown() { return state().down; }
 bool Input::pointerHeld() { return state().held; }
 bool Input::pointerUp() { return state().up; }
 Vec2 Input::pointerPosition() { return state().position; }
+bool Input::pointerHovers() { return state().known && !state().touch; }
 Vec2 Input::pointerDelta() { return state().delta; }
 const std::vector<PointerEvent>& Input::pointerEventsThisFrame() { return state().events; }
 
@@ -65,15 +68,15 @@ void Input::feedPointerUp() { state().queue.push_back({QueuedKind::PointerUpHere
 void Input::feedTouchDown(long finger, float x, float y) {
   if (state().primaryFinger != -1) return;
   state().primaryFinger = finger;
-  feedPointerDown(x, y);
+  state().queue.push_back({QueuedKind::PointerDown, {x, y}, {}, true});
 }
 void Input::feedTouchMove(long finger, float x, float y) {
-  if (finger == state().primaryFinger) feedPointerMove(x, y);
+  if (finger == state().primaryFinger) state().queue.push_back({QueuedKind::PointerMove, {x, y}, {}, true});
 }
 void Input::feedTouchUp(long finger, float x, float y) {
   if (finger != state().primaryFinger) return;
   state().primaryFinger = -1;
-  feedPointerUp(x, y);
+  state().queue.push_back({QueuedKind::PointerUp, {x, y}, {}, true});
 }
 void Input::feedKeyDown(std::string_view name) { state().queue.push_back({QueuedKind::KeyDown, {}, normalise(name)}); }
 void Input::feedKeyUp(std::string_view name) { state().queue.push_back({QueuedKind::KeyUp, {}, normalise(name)}); }
@@ -90,6 +93,10 @@ void Input::advanceFrame() {
   std::vector<Queued> queue;
   queue.swap(s.queue);
   for (const Queued& q : queue) {
+    if (q.kind == QueuedKind::PointerDown || q.kind == QueuedKind::PointerMove || q.kind == QueuedKind::PointerUp) {
+      s.known = true;
+      s.touch = q.touch;
+    }
     switch (q.kind) {
       case QueuedKind::PointerDown:
         s.position = windowToScreen(q.window);

@@ -29,6 +29,8 @@ class Input {
   static bool pointerHeld();   // pressed at the end of this frame's events
   static bool pointerUp();     // released during this frame
   static Vec2 pointerPosition();
+  // A mouse pointer that has reported a position: it can hover over widgets (a finger cannot).
+  static bool pointerHovers();
   // Movement of the pointer over this frame.
   static Vec2 pointerDelta();
   // The pointer events of this frame in the order they happened (a tap can be down and up).

@@ -3,6 +3,7 @@
 #include "platform/core/scene_object.hpp"
 #include "platform/core/time.hpp"
 #include "platform/ui/canvas.hpp"
+#include "platform/ui/event_system.hpp"
 
 namespace roadvex::platform {
 
@@ -18,6 +19,7 @@ Graphic* Button::graphic() const {
 Color Button::stateColor() const {
   if (!isInteractable()) return colors.disabled;
   if (pressed_) return colors.pressed;
+  if (EventSystem::hoveredObject() == &object()) return colors.highlighted;
   return colors.normal;
 }
 
@@ -43,12 +45,18 @@ void Button::onUpdate() {
   Graphic* g = graphic();
   if (!g) return;
   const Color target = stateColor();
-  if (!colourSet_ || colors.fadeDuration <= 0) {
-    current_ = target;
+  if (!colourSet_) {
+    current_ = fadeFrom_ = fadeTo_ = target;
+    fadeT_ = 1;
     colourSet_ = true;
-  } else {
-    const float k = fmath::clamp01(Time::unscaledDeltaTime() / colors.fadeDuration);
-    current_ = Color::lerp(current_, target, k < 1 ? k + (1 - k) * 0.25f : 1);
+  } else if (target != fadeTo_) {
+    fadeFrom_ = current_;
+    fadeTo_ = target;
+    fadeT_ = 0;
+  }
+  if (fadeT_ < 1) {
+    fadeT_ = colors.fadeDuration > 0 ? fmath::clamp01(fadeT_ + Time::unscaledDeltaTime() / colors.fadeDuration) : 1;
+    current_ = Color::lerp(fadeFrom_, fadeTo_, fadeT_);
   }
   g->setTint(current_);
 }

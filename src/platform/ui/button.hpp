@@ -48,7 +48,9 @@ class Button : public Component, public PointerHandler {
   Graphic* graphic() const;
   Color stateColor() const;
   bool pressed_ = false;
-  Color current_ = Color::white();
+  // The tint cross-fades from fadeFrom_ to fadeTo_ over colors.fadeDuration.
+  Color current_ = Color::white(), fadeFrom_ = Color::white(), fadeTo_ = Color::white();
+  float fadeT_ = 1;
   bool colourSet_ = false;
 };
 

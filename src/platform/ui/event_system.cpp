@@ -28,6 +28,11 @@ PressState& press() {
   return p;
 }
 
+Ref<SceneObject>& hovered() {
+  static Ref<SceneObject> h;
+  return h;
+}
+
 std::vector<PointerHandler*> handlersOn(SceneObject& o) {
   std::vector<PointerHandler*> out;
   for (auto& c : o.components())
@@ -75,7 +80,12 @@ bool EventSystem::isPointerOverUi(Engine& engine) { return isPointerOverUi(engin
 
 SceneObject* EventSystem::pressedObject() { return press().active ? press().target.get() : nullptr; }
 
-void EventSystem::reset() { press() = PressState{}; }
+SceneObject* EventSystem::hoveredObject() { return hovered().get(); }
+
+void EventSystem::reset() {
+  press() = PressState{};
+  hovered().reset();
+}
 
 void EventSystem::process(Engine& engine) {
   PressState& p = press();
@@ -128,6 +138,7 @@ void EventSystem::process(Engine& engine) {
       }
     }
   }
+  hovered().reset(Input::pointerHovers() ? handlerObject(raycast(engine, Input::pointerPosition())) : nullptr);
 }
 
 }  // namespace roadvex::platform

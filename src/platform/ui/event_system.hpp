@@ -26,6 +26,8 @@ class EventSystem {
   static SceneObject* handlerObject(Graphic* hit);
   static bool isPointerOverUi(Engine& engine);
   static bool isPointerOverUi(Engine& engine, Vec2 screen);
+  // The object with handlers under a hovering mouse pointer (updated by process), or nullptr.
+  static SceneObject* hoveredObject();
   // The object the current press went to, if a press is going on.
   static SceneObject* pressedObject();
   // Forgets a press in progress (scene changes, tests).

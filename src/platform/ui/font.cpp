@@ -129,6 +129,18 @@ FontLibrary::Entry& FontLibrary::entry(char32_t code) {
 
 float FontLibrary::advance(char32_t code, float fontSize) { return entry(code).advance * fontSize; }
 
+float FontLibrary::kerning(char32_t left, char32_t right, float fontSize) {
+  if (faces_.empty()) return 0;
+  const Entry& a = entry(left);
+  const Entry& b = entry(right);
+  if (a.face < 0 || a.face != b.face || a.glyphIndex == 0 || b.glyphIndex == 0) return 0;
+  FT_Face f = static_cast<FT_Face>(faces_[static_cast<std::size_t>(a.face)]);
+  if (!FT_HAS_KERNING(f)) return 0;
+  FT_Vector k{};
+  if (FT_Get_Kerning(f, a.glyphIndex, b.glyphIndex, FT_KERNING_UNSCALED, &k) != 0) return 0;
+  return static_cast<float>(k.x) / static_cast<float>(f->units_per_EM) * fontSize;
+}
+
 bool FontLibrary::covers(char32_t code) { return entry(code).glyphIndex != 0; }
 
 bool FontLibrary::place(int w, int h, int& x, int& y) {

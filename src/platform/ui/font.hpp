@@ -36,6 +36,8 @@ class FontLibrary {
   bool hasFonts() const { return !faces_.empty(); }
   // In units of the requested font size.
   float advance(char32_t code, float fontSize);
+  // Pair adjustment between two neighbours from the same font (0 when there is none).
+  float kerning(char32_t left, char32_t right, float fontSize);
   float ascender(float fontSize) const { return ascender_ * fontSize; }
   float descender(float fontSize) const { return descender_ * fontSize; }  // below the baseline, negative
   float lineHeight(float fontSize) const { return lineHeight_ * fontSize; }

@@ -100,8 +100,12 @@ TextLayout layoutText(const std::string& text, float fontSize, float maxWidth, b
   FontLibrary& font = FontLibrary::instance();
   const std::vector<Item> items = parse(text, richText);
   std::vector<float> adv(items.size());
-  for (std::size_t i = 0; i < items.size(); ++i)
+  for (std::size_t i = 0; i < items.size(); ++i) {
     adv[i] = !items[i].sprite.empty() ? fontSize * 1.05f : items[i].code == U'\n' ? 0 : font.advance(items[i].code, fontSize);
+    // Kerning belongs to the pair, so it goes on the left glyph's advance.
+    if (i > 0 && items[i].sprite.empty() && items[i - 1].sprite.empty())
+      adv[i - 1] += font.kerning(items[i - 1].code, items[i].code, fontSize);
+  }
 
   // Split into lines: [start, end).
   std::vector<std::pair<std::size_t, std::size_t>> lines;
