@@ -13,9 +13,11 @@ class Recorder : public Component, public ContactListener {
   std::vector<Contact> enters, stays, exits;
   std::vector<Collider*> triggerEnters, triggerExits;
   bool destroyOtherOnEnter = false;
+  int* enterCount = nullptr;  // outlives the recorder
 
   void onContactEnter(const Contact& c) override {
     enters.push_back(c);
+    if (enterCount) ++*enterCount;
     if (destroyOtherOnEnter) engine().destroy(c.otherObject);
   }
   void onContactStay(const Contact& c) override { stays.push_back(c); }
@@ -278,9 +280,11 @@ TEST_F(ContactTest, KinematicBodiesAreMovedNotSimulated) {
 TEST_F(ContactTest, DestroyingAnObjectMidContactIsSafe) {
   ramSetup(10);
   ra->destroyOtherOnEnter = true;
+  int heardByB = 0;
+  rb->enterCount = &heardByB;
   steps(30);
   EXPECT_EQ(ra->enters.size(), 1u);
-  EXPECT_TRUE(rb->enters.empty()) << "an object destroyed by the first side hears nothing more";
+  EXPECT_EQ(heardByB, 0) << "an object destroyed by the first side hears nothing more";
   EXPECT_EQ(engine->findObject("b"), nullptr);
   EXPECT_TRUE(ra->exits.empty());
   // The world goes on with the survivor and later contacts.

@@ -188,7 +188,10 @@ TEST_F(QueryTest, QueriesSeeMovedTransformsAfterSyncOrStep) {
 }
 
 TEST_F(QueryTest, WithoutAWorldQueriesFindNothing) {
+  Body* early = boxBody("early", {0, -5, 0});  // outlives the world
+  steps(1);
   world.reset();
+  EXPECT_EQ(early->object().getComponent<Collider>()->world(), nullptr);
   EXPECT_EQ(PhysicsWorld::current(), nullptr);
   RaycastHit hit;
   std::array<RaycastHit, 2> hits;
