@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "platform/core/scene_object.hpp"
+#include "platform/ui/rect_mask.hpp"
+#include "platform/ui/slider.hpp"
 #include "platform/ui/sprites.hpp"
 #include "platform/ui/text_input.hpp"
 #include "platform/ui/widget_animator.hpp"
@@ -13,6 +15,8 @@ using namespace roadvex::platform;
 using roadvex::platform::testing_ui::UiTest;
 
 namespace {
+
+std::string nameOf(Graphic* g) { return g ? g->object().name() : "none"; }
 
 TEST_F(UiTest, AnimatorTriggersPlayFromTheRestPoseAndReturnToIt) {
   Canvas* cv = canvas();
@@ -165,6 +169,59 @@ TEST_F(UiTest, SlicedImagesKeepCornersAndShrinkThemWhenTooSmall) {
   mesh.clear();
   b->populate(mesh, 1);
   EXPECT_FLOAT_EQ(mesh.vertices[2].position.x - mesh.vertices[0].position.x, 15);
+}
+
+TEST_F(UiTest, SliderStretchesItsFillAndTakesPresses) {
+  Canvas* cv = canvas();
+  Image* back = box("Progress", cv->transform(), {0, 0}, {400, 40});
+  auto* slider = back->object().addComponent<Slider>();
+  UiRect* fill = Ui::createWidget("Fill", back->transform());
+  slider->fillRect.reset(fill);
+  slider->setRange(0, 10);
+  std::vector<float> changes;
+  slider->onValueChanged += Delegate<void(float)>::callable([&](float v) { changes.push_back(v); });
+  slider->setValue(2.5f);
+  EXPECT_EQ(fill->anchorMin(), Vec2(0, 0));
+  EXPECT_EQ(fill->anchorMax(), Vec2(0.25f, 1));
+  slider->setValue(99);
+  EXPECT_EQ(slider->value(), 10);
+  slider->setValue(10);
+  EXPECT_EQ(changes, (std::vector<float>{2.5f, 10}));
+  slider->direction = SliderDirection::RightToLeft;
+  slider->setValueWithoutNotify(2.5f);
+  EXPECT_EQ(fill->anchorMin(), Vec2(0.75f, 0));
+  EXPECT_EQ(fill->anchorMax(), Vec2(1, 1));
+
+  // A progress bar ignores presses; an interactable slider follows them.
+  slider->direction = SliderDirection::LeftToRight;
+  clickAt({150, 10});  // three quarters along the 200-pixel bar
+  EXPECT_EQ(slider->value(), 2.5f);
+  slider->interactable = true;
+  slider->wholeNumbers = true;
+  clickAt({150, 10});
+  EXPECT_EQ(slider->value(), 8);  // 7.5 rounded
+}
+
+TEST_F(UiTest, MasksClipDrawingAndThePointer) {
+  Canvas* cv = canvas();
+  Image* board = box("Board", cv->transform(), {0, 0}, {400, 400});  // 200x200 pixels
+  board->object().addComponent<RectMask>();
+  Image* row = box("Row", board->transform(), {0, 300}, {400, 200});  // sticks out above the board
+  Ui::updateLayout(engine());
+  UiMesh mesh;
+  Ui::buildMesh(engine(), mesh);
+  ASSERT_EQ(mesh.commands.size(), 1u);
+  EXPECT_TRUE(mesh.commands[0].clipped);
+  EXPECT_FLOAT_EQ(mesh.commands[0].clip[3], 200);
+  EXPECT_EQ(nameOf(EventSystem::raycast(engine(), {50, 180})), "Row");
+  EXPECT_EQ(EventSystem::raycast(engine(), {50, 220}), nullptr) << "the part outside the mask is not there";
+  // A row moved wholly outside a nested, smaller mask draws nothing.
+  UiRect* inner = Ui::createWidget("Inner", board->transform());
+  inner->setSizeDelta({0, 0});
+  inner->object().addComponent<RectMask>();
+  row->transform().setParent(&inner->transform(), false);
+  Ui::buildMesh(engine(), mesh);
+  EXPECT_EQ(mesh.vertices.size(), 4u) << "only the board itself";
 }
 
 TEST(Sprites, EveryBuiltInShapeHasOpaqueAndClearPixels) {

@@ -6,6 +6,7 @@
 #include "platform/input/input.hpp"
 #include "platform/ui/canvas.hpp"
 #include "platform/ui/pointer.hpp"
+#include "platform/ui/rect_mask.hpp"
 #include "platform/ui/text_input.hpp"
 #include "platform/ui/ui.hpp"
 
@@ -58,6 +59,7 @@ std::vector<Graphic*> EventSystem::raycastAll(Engine& engine, Vec2 screen) {
     UiRect* r = g->rectTransform();
     if (!r || !r->containsScreenPoint(screen)) continue;
     if (!CanvasGroup::blocksRaycastsFor(g->object())) continue;
+    if (auto clip = RectMask::clipFor(g->object()); clip && !clip->contains(screen)) continue;
     hits.push_back(g);
   }
   return hits;

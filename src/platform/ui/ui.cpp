@@ -8,6 +8,7 @@
 #include "platform/input/input.hpp"
 #include "platform/ui/event_system.hpp"
 #include "platform/ui/layout_group.hpp"
+#include "platform/ui/rect_mask.hpp"
 #include "platform/ui/tween.hpp"
 
 namespace roadvex::platform {
@@ -132,6 +133,10 @@ void Ui::buildMesh(Engine& engine, UiMesh& mesh) {
   for (Graphic* g : drawOrder(engine)) {
     const float alpha = CanvasGroup::alphaFor(g->object());
     if (alpha <= 0) continue;
+    const std::optional<Rect> clip = RectMask::clipFor(g->object());
+    if (clip && (clip->width <= 0 || clip->height <= 0)) continue;
+    if (clip) mesh.setClip(true, clip->x, clip->y, clip->width, clip->height);
+    else mesh.setClip(false);
     Engine::guard("interface drawing", [&] { g->populate(mesh, alpha); });
   }
 }

@@ -34,6 +34,9 @@ struct UiDrawCommand {
   float edge = 0.5f;
   float outlineWidth = 0;
   Color outlineColor{0, 0, 0, 1};
+  // Screen-pixel scissor rectangle (from masks), when set.
+  bool clipped = false;
+  float clip[4] = {0, 0, 0, 0};  // x, y, width, height
   std::uint32_t firstIndex = 0, indexCount = 0;
 };
 
@@ -51,6 +54,12 @@ class UiMesh {
   void quad(const Vec2 p[4], const Vec2 uv[4], const Color c[4]);
   void triangle(const Vec2 p[3], const Vec2 uv[3], Color color);
   void clear();
+  // Commands started from now on carry this clip rectangle (screen pixels), or none.
+  void setClip(bool clipped, float x = 0, float y = 0, float width = 0, float height = 0);
+
+ private:
+  bool clipped_ = false;
+  float clip_[4] = {0, 0, 0, 0};
 };
 
 }  // namespace roadvex::platform

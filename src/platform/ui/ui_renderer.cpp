@@ -2,6 +2,7 @@
 
 #include <epoxy/gl.h>
 
+#include <cmath>
 #include <string>
 
 #include "platform/core/device.hpp"
@@ -178,8 +179,16 @@ void UiRenderer::draw(const UiMesh& mesh, Vec2 screen, int fbWidth, int fbHeight
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)),
                mesh.indices.data(), GL_STREAM_DRAW);
+  const float sx = static_cast<float>(fbWidth) / screen.x, sy = static_cast<float>(fbHeight) / screen.y;
   for (const UiDrawCommand& c : mesh.commands) {
     if (c.indexCount == 0 || !c.texture) continue;
+    if (c.clipped) {
+      glEnable(GL_SCISSOR_TEST);
+      glScissor(static_cast<GLint>(std::floor(c.clip[0] * sx)), static_cast<GLint>(std::floor(c.clip[1] * sy)),
+                static_cast<GLsizei>(std::ceil(c.clip[2] * sx)), static_cast<GLsizei>(std::ceil(c.clip[3] * sy)));
+    } else {
+      glDisable(GL_SCISSOR_TEST);
+    }
     glBindTexture(GL_TEXTURE_2D, upload(*c.texture));
     glUniform1i(uShade_, c.shade == UiShade::DistanceText ? 1 : 0);
     glUniform1f(uEdge_, c.edge);
@@ -188,6 +197,7 @@ void UiRenderer::draw(const UiMesh& mesh, Vec2 screen, int fbWidth, int fbHeight
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(c.indexCount), GL_UNSIGNED_INT,
                    reinterpret_cast<void*>(static_cast<std::uintptr_t>(c.firstIndex) * sizeof(std::uint32_t)));
   }
+  glDisable(GL_SCISSOR_TEST);
   glBindVertexArray(0);
   glUseProgram(0);
 }
