@@ -6,6 +6,7 @@
 #include "platform/core/device.hpp"
 #include "platform/core/log.hpp"
 #include "platform/input/input.hpp"
+#include "platform/physics/physics_world.hpp"
 #include "platform/render/render_system.hpp"
 #include "platform/render/window.hpp"
 #include "platform/sdk/publisher_sdk.hpp"
@@ -42,6 +43,7 @@ struct PlatformServices::Impl {
   Engine& engine;
   UiSystem ui;  // input edges, tweens, layout and pointer dispatch
   AudioMixerSystem mixer;
+  std::unique_ptr<PhysicsWorld> physics;
   std::unique_ptr<DefaultPublisherSdk> sdk;
   // With a window only; destroyed in reverse order (renderers before the window).
   std::unique_ptr<Window> window;
@@ -55,6 +57,7 @@ PlatformServices::PlatformServices(Engine& engine, const AppOptions& options)
   Input::reset();
   Device::setScreenSize({static_cast<float>(options.windowWidth), static_cast<float>(options.windowHeight)});
   engine.addSystem(&impl_->ui);
+  impl_->physics = std::make_unique<PhysicsWorld>(engine);
   engine.addSystem(&impl_->mixer);
   impl_->sdk = std::make_unique<DefaultPublisherSdk>(&engine);
   PublisherSdk::setInstance(impl_->sdk.get());
@@ -85,6 +88,7 @@ PlatformServices::~PlatformServices() {
   impl_->render.reset();
   impl_->window.reset();
   if (impl_->sdk) engine.removeSystem(impl_->sdk.get());
+  impl_->physics.reset();
   engine.removeSystem(&impl_->mixer);
   engine.removeSystem(&impl_->ui);
 }

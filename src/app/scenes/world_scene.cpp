@@ -1,6 +1,8 @@
 #include "app/scenes/world_scene.hpp"
 
 #include "analytics/zel_analytics_manager.hpp"
+#include "app/scenes/world_builder.hpp"
+#include "app/scenes/world_theme.hpp"
 #include "game/zel_game_manager.hpp"
 #include "game/zel_game_settings.hpp"
 #include "game/zel_level_manager.hpp"
@@ -23,6 +25,9 @@ void buildManagers(Engine& engine) {
 }
 }  // namespace
 
-void buildWorldScene(Engine& engine, int /*buildIndex*/) { buildManagers(engine); }
+void buildWorldScene(Engine& engine, int buildIndex) {
+  buildManagers(engine);
+  buildWorld(engine, loadWorldTheme(buildIndex));
+}
 
 }  // namespace roadvex::app

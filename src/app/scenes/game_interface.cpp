@@ -1,0 +1,1 @@
+#include "app/scenes/game_interface.hpp"

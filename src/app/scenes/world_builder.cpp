@@ -1,0 +1,159 @@
+#include "app/scenes/world_builder.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "app/content/mesh_shapes.hpp"
+#include "app/scenes/world_props.hpp"
+#include "platform/core/failure.hpp"
+#include "platform/core/resources.hpp"
+#include "platform/physics/box_collider.hpp"
+#include "platform/physics/mesh_collider.hpp"
+#include "platform/render/camera.hpp"
+#include "platform/render/light.hpp"
+#include "platform/render/material.hpp"
+#include "platform/render/mesh_renderer.hpp"
+#include "platform/render/render_settings.hpp"
+#include "road_tools/base_mesh/base_mesh.hpp"
+#include "track/road/road_json.hpp"
+#include "track/road/vialith.hpp"
+#include "track/vialith_controller.hpp"
+
+namespace roadvex::app {
+using namespace roadvex::platform;
+using Kelvaro::Roadvex::VialithController;
+
+namespace {
+MeshRenderer* addMeshObject(Engine& engine, const std::string& name, Transform* parent, MeshData mesh,
+                            const Color& color, int layer) {
+  SceneObject* o = engine.createObject(name, parent);
+  o->setLayer(layer);
+  auto shared = std::make_shared<const MeshData>(std::move(mesh));
+  auto material = Material::create(color);
+  return o->addComponent<MeshRenderer>(shared, material);
+}
+
+// Dashed centre line and solid edge lines, a few centimetres above the road surface.
+MeshData laneMarkings(const std::vector<Vec3>& midline, float width, const WorldTheme& theme) {
+  MeshData m;
+  float half = width * 0.5f;
+  const float lift = 0.03f, edgeInset = 0.6f, edgeWidth = 0.25f, dashWidth = 0.22f;
+  float travelled = 0;
+  for (std::size_t i = 1; i < midline.size(); ++i) {
+    Vec3 a = midline[i - 1], b = midline[i];
+    Vec3 d = b - a;
+    d.y = 0;
+    float len = d.length();
+    if (len < 1e-4f) continue;
+    Vec3 right = Vec3::cross(Vec3::up(), d / len);
+    auto strip = [&](float offset, float w, const Color& c) {
+      Vec3 lo = right * (offset - w * 0.5f), hi = right * (offset + w * 0.5f);
+      Vec3 up{0, lift, 0};
+      MeshShapes::addQuad(m, a + lo + up, b + lo + up, b + hi + up, a + hi + up, c);
+    };
+    strip(-(half - edgeInset), edgeWidth, theme.roadEdge);
+    strip(half - edgeInset, edgeWidth, theme.roadEdge);
+    if (std::fmod(travelled, 6.0f) < 3.0f) strip(0, dashWidth, theme.laneMark);
+    travelled += len;
+  }
+  return m;
+}
+
+void setUpSky(const WorldTheme& theme) {
+  RenderSettings& rs = RenderSettings::current();
+  rs.skyColor = theme.sky;
+  rs.fogColor = theme.fog;
+  rs.ambientLight = theme.ambient;
+  rs.fog = true;
+  rs.fogMode = FogMode::Linear;
+  rs.fogStartDistance = theme.fogStart;
+  rs.fogEndDistance = theme.fogEnd;
+}
+}  // namespace
+
+VialithController* buildWorld(Engine& engine, const WorldTheme& theme) {
+  auto roadJson = Resources::loadJson(theme.road);
+  if (!roadJson) throw Failure("Road asset {0} is missing", theme.road);
+  Kelvaro::Roadvex::RoadData roadData = Kelvaro::Roadvex::parseRoadJson(*roadJson);
+
+  SceneObject* world = engine.createObject("World");
+  Kelvaro::Roadvex::Vialith* road = Kelvaro::Roadvex::buildRoad(engine, roadData, &world->transform(), "Road");
+  road->object().setLayer(kRoadLayer);
+  // The road's components wake when the scene is complete; the dressing works from the same data.
+  auto* controller = road->object().addComponent<VialithController>();
+  const std::vector<Vec3> midline = Kelvaro::Roadvex::roadMidline(roadData);
+
+  // Road surface from the base mesh, with its collider on the road layer.
+  std::vector<Vec3> vertices;
+  std::vector<std::int32_t> quads;
+  std::vector<float> positions;
+  Kelvaro::Roadvex::CreateBaseMeshQuad(Kelvaro::Roadvex::roadMarkerPoses(roadData), roadData.closed, roadData.position,
+                                       vertices, quads, positions, roadData.width);
+  MeshData surface = Kelvaro::Roadvex::BaseMeshData(vertices, quads, positions);
+  surface.colors.assign(surface.vertices.size(), theme.roadSurface);
+  MeshRenderer* roadRenderer = addMeshObject(engine, "RoadSurface", &road->object().transform(), surface, Color::white(), kRoadLayer);
+  roadRenderer->object().transform().setLocalPosition(Vec3{0, 0, 0});
+  roadRenderer->material()->smoothness = 0.1f;
+  roadRenderer->object().addComponent<MeshCollider>()->setMesh(surface);
+  addMeshObject(engine, "LaneMarkings", &world->transform(), laneMarkings(midline, roadData.width, theme), Color::white(), 0)
+      ->material()->unlit = true;
+
+  // Flat ground at height 0, a little larger than the road's extent.
+  Vec3 lo{1e9f, 0, 1e9f}, hi{-1e9f, 0, -1e9f};
+  for (const Vec3& p : midline) {
+    lo = Vec3::min(lo, p);
+    hi = Vec3::max(hi, p);
+  }
+  if (midline.empty()) lo = hi = Vec3{};
+  const float margin = 400;
+  Vec3 center{(lo.x + hi.x) * 0.5f, 0, (lo.z + hi.z) * 0.5f};
+  Vec3 extent{hi.x - lo.x + 2 * margin, 0, hi.z - lo.z + 2 * margin};
+  // Tiles rather than one huge quad, so that fog and light vary across the ground.
+  MeshData groundMesh;
+  const float tile = 40;
+  int nx = std::max(1, static_cast<int>(std::ceil(extent.x / tile))), nz = std::max(1, static_cast<int>(std::ceil(extent.z / tile)));
+  for (int ix = 0; ix < nx; ++ix)
+    for (int iz = 0; iz < nz; ++iz) {
+      Vec3 c{center.x - extent.x * 0.5f + (static_cast<float>(ix) + 0.5f) * tile, -0.02f,
+             center.z - extent.z * 0.5f + (static_cast<float>(iz) + 0.5f) * tile};
+      MeshShapes::addQuadUp(groundMesh, c, tile, tile, theme.ground);
+    }
+  MeshRenderer* ground = addMeshObject(engine, "Ground", &world->transform(), groundMesh, Color::white(), kGroundLayer);
+  ground->castShadows = false;
+  auto* groundCollider = ground->object().addComponent<BoxCollider>();
+  groundCollider->setSize({extent.x, 1.0f, extent.z});
+  groundCollider->setCenter({center.x, -0.5f, center.z});
+
+  // Roadside props, one mesh per stretch of road so that distant stretches can be culled.
+  int chunkIndex = 0;
+  for (PropChunk& chunk : buildRoadsideProps(theme, midline, roadData.width)) {
+    if (chunk.mesh.vertices.empty()) continue;
+    addMeshObject(engine, "Props" + std::to_string(chunkIndex++), &world->transform(), std::move(chunk.mesh), Color::white(), 0);
+  }
+
+  setUpSky(theme);
+  SceneObject* sun = engine.createObject("Sun", &world->transform());
+  sun->transform().setRotation(Quat::euler(theme.sunPitch, theme.sunYaw, 0));
+  auto* light = sun->addComponent<Light>();
+  light->color = theme.sun;
+  light->intensity = 1.05f;
+  light->shadows = LightShadows::Soft;
+
+  // The main camera starts behind the start of the road at about a car's height; the chase camera
+  // takes it over when a level runs.
+  SceneObject* cameraObject = engine.createObject("MainCamera");
+  cameraObject->setTag("MainCamera");
+  auto* camera = cameraObject->addComponent<Camera>();
+  camera->fieldOfView = 60;
+  camera->farClipPlane = std::max(400.0f, theme.fogEnd + 50.0f);
+  if (midline.size() > 12) {
+    Vec3 start = midline[2], ahead = midline[12];
+    Vec3 dir = (ahead - start).normalized();
+    cameraObject->transform().setPosition(start - dir * 8.0f + Vec3{0, 2.6f, 0});
+    cameraObject->transform().lookAt(ahead + Vec3{0, 1.0f, 0});
+  }
+  return controller;
+}
+
+}  // namespace roadvex::app
