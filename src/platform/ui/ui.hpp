@@ -5,6 +5,11 @@
 // A widget tree hangs under a scene object with a Canvas; every widget object carries a UiRect.
 // Draw order: canvases by sort order, then depth first through the hierarchy (later siblings on
 // top). Drawing itself is UiRenderer's job (ui_renderer.hpp), which needs a GL context.
+//
+// Wiring a run: engine.addSystem(&uiSystem) (it also advances Input and the tweens, so InputSystem
+// and TweenSystem are optional beside it); with a window, UiRenderer renderer(engine);
+// renderer.install(). The application feeds Input with window pixels (SDL mouse, touch, key and
+// text events) before each runFrame; a script clicks a button at Ui::findClickablePoint(name).
 #include <optional>
 #include <string>
 #include <vector>

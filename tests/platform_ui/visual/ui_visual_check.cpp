@@ -15,6 +15,7 @@
 #include "platform/core/engine.hpp"
 #include "platform/core/scene_object.hpp"
 #include "platform/ui/layout_group.hpp"
+#include "platform/ui/rect_mask.hpp"
 #include "platform/ui/ui.hpp"
 #include "platform/ui/ui_renderer.hpp"
 
@@ -73,6 +74,17 @@ void buildScreen(Engine& engine, bool landscape) {
   gear->rectTransform()->setAnchors({0, 1}, {0, 1});
   gear->rectTransform()->setAnchoredPosition({100, -115});
   gear->rectTransform()->setSizeDelta({110, 110});
+
+  // A masked strip: the label is larger than its board and must be cut at the board's edges.
+  Image* board = Ui::createImage("MaskedBoard", root, "white", Color{0, 0, 0, 0.2f});
+  board->rectTransform()->setAnchors({0, 1}, {0, 1});
+  board->rectTransform()->setPivot({0, 1});
+  board->rectTransform()->setAnchoredPosition({200, -70});
+  board->rectTransform()->setSizeDelta({260, 90});
+  board->object().addComponent<RectMask>();
+  TextLabel* clipped = Ui::createLabel("Clipped", board->transform(), "MASKED", 110);
+  clipped->rectTransform()->setSizeDelta({500, 140});
+  clipped->wrap = false;
 
   TextLabel* title = Ui::createLabel("Title", root, "LEVEL 12", 120);
   title->rectTransform()->setAnchors({0, 1}, {1, 1});
