@@ -407,9 +407,12 @@ void RenderSystem::renderFrame() {
   Camera* cam = Camera::main();
   glBindFramebuffer(GL_FRAMEBUFFER, g.drawFbo);
   glViewport(0, 0, w, h);
+  // Overlay passes may leave any state behind: set what the scene relies on.
   glDepthMask(GL_TRUE);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_STENCIL_TEST);
+  glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
 
   if (cam) {
     Vec3 camPos = cam->transform().position();
