@@ -1,0 +1,171 @@
+#include "vehicles/car_movement_handler.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/engine_random.hpp"
+#include "platform/core/scene_object.hpp"
+#include "platform/core/time.hpp"
+#include "platform/core/transform.hpp"
+#include "platform/physics/body.hpp"
+
+namespace Kelvaro::Roadvex {
+
+using roadvex::platform::EngineRandom;
+using roadvex::platform::ForceMode;
+using roadvex::platform::Quat;
+using roadvex::platform::Time;
+
+namespace {
+Vec3 clampTo(const Vec3& v, float g) {
+  const float len = v.length();
+  return len > g && len > 0.0f ? v * (g / len) : v;
+}
+float drawLane() {
+  return CarMovementHandler::kLaneDistances[static_cast<std::size_t>(EngineRandom::range(0, 4))];
+}
+}  // namespace
+
+void CarMovementHandler::InjectProperty(std::shared_ptr<CarEvents> carEvents, roadvex::platform::Body* body,
+                                        std::shared_ptr<TrackInfo> trackInfo,
+                                        roadvex::platform::Transform* rotationPivot, CarType carType,
+                                        Settings settings) {
+  _carEvents = std::move(carEvents);
+  _body.reset(body);
+  _carTransform = body ? &body->transform() : nullptr;
+  _trackInfo = std::move(trackInfo);
+  _rotationPivot = rotationPivot;
+  _carType = carType;
+  _settings = std::move(settings);
+  _isActive = true;
+  if (_carType == CarType::NPC) {
+    _distanceFromMidLine = drawLane();
+    _startYpos = _carTransform ? _carTransform->position().y : 0.0f;
+  } else {
+    _speedDecrease = _settings.movementSpeed;
+  }
+  _spawnForceDelay = 0.2f;
+
+  _carEvents->Subscribe<&CarMovementHandler::ObjectiveFinished>(this);
+  _carEvents->Subscribe<&CarMovementHandler::CarBumped>(this);
+  _carEvents->Subscribe<&CarMovementHandler::SpeedCatchup>(this);
+  _carEvents->Subscribe<&CarMovementHandler::OnCarDestroyed>(this);
+  _carEvents->Subscribe<&CarMovementHandler::MovementChangedDirection>(this);
+  _carEvents->Subscribe<&CarMovementHandler::MovementBonusInjection>(this);
+  _carEvents->Subscribe<&CarMovementHandler::SetSpeedLineRef>(this);
+  _carEvents->Subscribe<&CarMovementHandler::PoolVehicle>(this);
+  _carEvents->Subscribe<&CarMovementHandler::MovementDecrease>(this);
+  _carEvents->Subscribe<&CarMovementHandler::InitMidlineIndex>(this);
+}
+
+void CarMovementHandler::Dispose() {
+  if (!_carEvents) return;
+  _carEvents->Unsubscribe<&CarMovementHandler::ObjectiveFinished>(this);
+  _carEvents->Unsubscribe<&CarMovementHandler::CarBumped>(this);
+  _carEvents->Unsubscribe<&CarMovementHandler::SpeedCatchup>(this);
+  _carEvents->Unsubscribe<&CarMovementHandler::OnCarDestroyed>(this);
+  _carEvents->Unsubscribe<&CarMovementHandler::MovementChangedDirection>(this);
+  _carEvents->Unsubscribe<&CarMovementHandler::MovementBonusInjection>(this);
+  _carEvents->Unsubscribe<&CarMovementHandler::SetSpeedLineRef>(this);
+  _carEvents->Unsubscribe<&CarMovementHandler::PoolVehicle>(this);
+  _carEvents->Unsubscribe<&CarMovementHandler::MovementDecrease>(this);
+  _carEvents->Unsubscribe<&CarMovementHandler::InitMidlineIndex>(this);
+}
+
+void CarMovementHandler::ObjectiveFinished(const ObjectiveFinishedEvent&) { _isActive = false; }
+
+void CarMovementHandler::CarBumped(const CarBumpedEvent& e) {
+  if (!_isActive) return;
+  _bumpSpeedBoost = _settings.bumpedSpeedBoost;
+  if (auto* b = _body.get()) b->addForce(e.ImpactDirection(), ForceMode::Impulse);
+}
+
+void CarMovementHandler::SpeedCatchup(const CatchupEvent& e) { _catchupSpeedBoost = e.CatchupSpeed(); }
+void CarMovementHandler::OnCarDestroyed(const CarDestroyedEvent&) { _isActive = false; }
+void CarMovementHandler::MovementChangedDirection(const MovementChangeDirectionEvent&) { _moveWrongWay = true; }
+
+void CarMovementHandler::MovementBonusInjection(const MovementBonusInjectionEvent& e) {
+  _movementSpeed = _maxSpeed = _settings.movementSpeed + e.SpeedBonus();
+}
+
+void CarMovementHandler::SetSpeedLineRef(const SpeedLineReference& e) { _gameScreen = e.GameScreen(); }
+void CarMovementHandler::MovementDecrease(const MovementDecreaseEvent& e) { _speedDecrease = e.SpeedDecrease(); }
+void CarMovementHandler::InitMidlineIndex(const StartMidlineIndexEvent& e) {
+  _currentMidlineIndex = e.StartMidlineIndex();
+}
+
+void CarMovementHandler::PoolVehicle(const PoolVehicleEvent& e) {
+  _isActive = true;
+  _currentMidlineIndex = e.CurrentMidlineIndex();
+  if (!_carTransform || !_body.get() || !_trackInfo) return;
+  _roadForward = _trackInfo->GetRoadForward(_currentMidlineIndex, _carTransform->position(), 12.0f);
+  // The revived car faces the way it is about to drive (looking backwards would leave it pushing
+  // itself the wrong way along its own heading).
+  if (_roadForward.length() > 1e-5f) _carTransform->setRotation(Quat::lookRotation(_roadForward));
+  _spawnForceDelay = 0.2f;
+  if (_carType == CarType::NPC) {
+    _distanceFromMidLine = drawLane();
+    const Vec3 p = _carTransform->position();
+    if (std::fabs(p.y) > _startYpos + 0.25f) _carTransform->setPosition(Vec3{p.x, _startYpos, p.z});
+  }
+}
+
+void CarMovementHandler::FixedTick() {
+  if (!_isActive || !_body.get() || !_trackInfo) return;
+  CheckMidline();
+  MoveCar();
+}
+
+void CarMovementHandler::CheckMidline() {
+  const Vec3 pos = _carTransform->position();
+  _foundRoad = _trackInfo->FindIndexOnRoad(_currentMidlineIndex, pos, _settings.maxSearchIndex);
+  const auto count = static_cast<std::int32_t>(_trackInfo->midline.size());
+  if (_currentMidlineIndex >= count) _currentMidlineIndex -= count;
+  if (_foundRoad) {
+    _roadForward = _trackInfo->GetRoadForward(_currentMidlineIndex, pos, 12.0f);
+    if (_moveWrongWay) _roadForward = -_roadForward;
+  }
+}
+
+void CarMovementHandler::MoveCar() {
+  roadvex::platform::Body& body = *_body.get();
+  const float dt = Time::deltaTime();
+  const Vec3 p = _carTransform->position();
+  const Vec3 m = _trackInfo->GetMidlinePoint(_currentMidlineIndex, 0.0f);
+  const float f = (p - m).sqrLength();
+  Vec3 r = _roadForward;
+  const float g = r.length();
+
+  if (_carType == CarType::NPC && f < _distanceFromMidLine * _distanceFromMidLine && _settings.autoCorrectToRoad)
+    r = clampTo(r + Unit3(p - m), g);
+  if (f >= _settings.offRoadThreshold * _settings.offRoadThreshold && _settings.autoCorrectToRoad)
+    r = clampTo(r + Unit3(m - p), g);
+  if (_carType != CarType::Enemy && _rotationPivot) {
+    const Vec3 h = _rotationPivot->forward();
+    r = clampTo(h + Vec3{r.x, 0.0f, r.z} * _settings.playerAutoSteeringStrength, g);
+  }
+
+  const float speed = _movementSpeed + _bumpSpeedBoost + _catchupSpeedBoost - _speedDecrease;
+  if (_spawnForceDelay > 0.0f) _spawnForceDelay -= dt;
+
+  if (body.speed() < _settings.maxSpeed) {
+    body.setVelocity(body.velocity() * _settings.manualDrag);
+    Vec3 d{r.x, 0.0f, r.z};
+    const Vec3 motion = Unit3(body.velocity());
+    if (Vec3::dot(Unit3(d), motion) < 0.2f && _spawnForceDelay <= 0.0f) d = motion;
+    body.addForce(d * speed, ForceMode::VelocityChange);
+    if (body.speed() > _settings.maxSpeed) body.setVelocity(body.velocity().normalized() * _settings.maxSpeed);
+  }
+
+  if (_gameScreen && _maxSpeed != 0.0f) _gameScreen->TweakSpeedLineAlpha(_settings.speedLineCurve.evaluate(speed / _maxSpeed));
+
+  if (_bumpSpeedBoost > 0.0f)
+    _bumpSpeedBoost = std::max(0.0f, _bumpSpeedBoost - dt * _settings.bumpedSpeedBoost * _settings.speedBoostFallofSpeed);
+  if (_catchupSpeedBoost > 0.0f) _catchupSpeedBoost = std::max(0.0f, _catchupSpeedBoost - dt * _settings.catchupFallofSpeed);
+  if (_speedDecrease > 0.0f) _speedDecrease = std::max(0.0f, _speedDecrease - dt * _settings.speedAcceleration);
+
+  const float yaw = _carTransform->localRotation().eulerAngles().y;
+  _carTransform->setLocalRotation(Quat::euler(0.0f, yaw, 0.0f));
+}
+
+}  // namespace Kelvaro::Roadvex
