@@ -32,10 +32,21 @@ std::vector<std::string> GameRun::states() const {
 }
 
 GameRun runGame(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv) {
-  TempDir io;
-  std::string outPath = (io / "stdout").string(), errPath = (io / "stderr").string();
   std::vector<std::string> argv{gameBinary().string()};
   argv.insert(argv.end(), args.begin(), args.end());
+  return runProgram(argv, extraEnv);
+}
+
+GameRun runGameInWindow(const std::vector<std::string>& args) {
+  std::vector<std::string> argv{"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", gameBinary().string()};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return runProgram(argv, {"LIBGL_ALWAYS_SOFTWARE=1"});
+}
+
+GameRun runProgram(const std::vector<std::string>& argvIn, const std::vector<std::string>& extraEnv) {
+  TempDir io;
+  std::string outPath = (io / "stdout").string(), errPath = (io / "stderr").string();
+  std::vector<std::string> argv = argvIn;
   std::vector<char*> cargv;
   for (auto& a : argv) cargv.push_back(a.data());
   cargv.push_back(nullptr);

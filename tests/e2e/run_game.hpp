@@ -19,6 +19,10 @@ struct GameRun {
 };
 
 GameRun runGame(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv = {});
+// The game in a real window on a private X server (xvfb-run, Mesa's software renderer).
+GameRun runGameInWindow(const std::vector<std::string>& args);
+// Any program, the same way.
+GameRun runProgram(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv = {});
 std::filesystem::path gameBinary();
 
 }  // namespace roadvex::testing
