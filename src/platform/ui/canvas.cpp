@@ -1,11 +1,43 @@
 #include "platform/ui/canvas.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/device.hpp"
+#include "platform/core/engine.hpp"
 #include "platform/core/scene_object.hpp"
 
 namespace roadvex::platform {
+
+namespace {
+std::vector<Canvas*>& registry() {
+  static std::vector<Canvas*> canvases;
+  return canvases;
+}
+unsigned long nextSequence = 0;
+}  // namespace
+
+Canvas::Canvas() : sequence_(nextSequence++) {}
+
+Canvas::~Canvas() { onDisable(); }
+
+void Canvas::onEnable() {
+  auto& r = registry();
+  if (std::find(r.begin(), r.end(), this) == r.end()) r.push_back(this);
+}
+
+void Canvas::onDisable() {
+  auto& r = registry();
+  r.erase(std::remove(r.begin(), r.end(), this), r.end());
+}
+
+std::vector<Canvas*> Canvas::live(const Engine& engine) {
+  std::vector<Canvas*> out;
+  for (Canvas* c : registry())
+    if (&c->engine() == &engine && !c->isDestroyed() && c->isActiveAndEnabled()) out.push_back(c);
+  std::sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) { return a->sequence_ < b->sequence_; });
+  return out;
+}
 
 float Canvas::scaleFactorFor(Vec2 screen, Vec2 reference, float match) {
   if (screen.x <= 0 || screen.y <= 0 || reference.x <= 0 || reference.y <= 0) return 1;

@@ -1,5 +1,7 @@
 #pragma once
 // The root of a widget tree, and groups that fade or block a subtree.
+#include <vector>
+
 #include "platform/core/component.hpp"
 #include "platform/core/math.hpp"
 #include "platform/ui/ui_rect.hpp"
@@ -22,6 +24,13 @@ class Canvas : public Component {
   int sortOrder = 0;
   bool overrideSorting = false;
 
+  Canvas();
+  ~Canvas() override;
+
+  // Live canvases of an engine, oldest first (kept as canvases are enabled and disabled, so the
+  // interface does not search every object every frame).
+  static std::vector<Canvas*> live(const Engine& engine);
+
   static float scaleFactorFor(Vec2 screen, Vec2 reference, float match);
   float scaleFactor() const;
   bool isRootCanvas() const;
@@ -30,6 +39,13 @@ class Canvas : public Component {
   UiRect& rectTransform();
   // Fits a root canvas to a screen of this size in pixels (the UI system does this every frame).
   void applyScreen(Vec2 screenPixels);
+
+ protected:
+  void onEnable() override;
+  void onDisable() override;
+
+ private:
+  unsigned long sequence_;
 };
 
 // Alpha, interactability and pointer blocking over a subtree; nested groups multiply unless a group

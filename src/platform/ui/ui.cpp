@@ -17,8 +17,8 @@ namespace {
 
 std::vector<Canvas*> rootCanvases(Engine& engine) {
   std::vector<Canvas*> out;
-  for (Canvas* c : engine.findComponents<Canvas>())
-    if (c->enabled() && c->isRootCanvas()) out.push_back(c);
+  for (Canvas* c : Canvas::live(engine))
+    if (c->isRootCanvas()) out.push_back(c);
   return out;
 }
 
