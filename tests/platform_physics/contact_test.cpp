@@ -254,6 +254,51 @@ TEST_F(ContactTest, ContactsNameTheTouchingChildColliders) {
   (void)bHigh;
 }
 
+// Surface materials: friction is the mean of the two colliders', bounciness the larger one.
+TEST_F(ContactTest, FrictionAndBouncinessOfThePair) {
+  struct Case {
+    const char* name;
+    float groundFriction, crateFriction, crateBounciness;
+    float minSpeedAfter, maxSpeedAfter;  // sliding speed after one second, started at 5
+    bool rebounds;
+  } cases[] = {
+      {"slippery", 0, 0, 0, 4.9f, 5.01f, false},
+      {"default", 0.6f, 0.6f, 0, 0, 0.05f, false},
+      {"half", 0, 0.6f, 0, 2.0f, 3.0f, false},  // mean 0.3: 5 − 0.3 × 9.81 × 1 = 2.06 after 1 s
+      {"bouncy", 0, 0, 1, 4.9f, 5.01f, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    BoxCollider* floor = box(object("ground", {0, -0.5f, 0}), {200, 1, 200});
+    floor->setFriction(c.groundFriction);
+    Body* crate = boxBody("crate", {0, 0.5f, 0});
+    crate->setUseGravity(true);
+    auto* crateCollider = crate->object().getComponent<Collider>();
+    crateCollider->setFriction(c.crateFriction);
+    steps(5);  // settle on the ground
+    crate->setVelocity({5, 0, 0});
+    steps(50);
+    EXPECT_GE(crate->velocity().x, c.minSpeedAfter);
+    EXPECT_LE(crate->velocity().x, c.maxSpeedAfter);
+    crateCollider->setBounciness(c.crateBounciness);
+    crate->setPosition({crate->position().x, 3, 0});
+    crate->setVelocity({});
+    float highestAfterImpact = -1;
+    bool hitGround = false;
+    for (int i = 0; i < 60; ++i) {
+      steps(1);
+      if (crate->velocity().y > 0.5f) hitGround = true;
+      if (hitGround) highestAfterImpact = std::max(highestAfterImpact, crate->transform().position().y);
+    }
+    EXPECT_EQ(hitGround, c.rebounds);
+    if (c.rebounds) {
+      EXPECT_GT(highestAfterImpact, 2.0f);
+    }
+    TearDown();
+  }
+}
+
 TEST_F(ContactTest, KinematicBodiesAreMovedNotSimulated) {
   Body* pusher = boxBody("pusher", {0, 0, 0});
   pusher->setIsKinematic(true);
