@@ -112,12 +112,23 @@ TEST_F(BodyTest, TorqueModesAndFrozenRotation) {
   expectNear(frozen->velocity(), {0, 0, 1});
 }
 
+// Unit cube of mass 6 (inertia 1), pushed 1 m to the side of its centre: an impulse of
+// (0, 0, 6) and a velocity change of (0, 0, 1) both give v = (0, 0, 1) and a moment
+// (1, 0, 0) × (0, 0, 6) = (0, −6, 0).
 TEST_F(BodyTest, ForceAtPositionAlsoTurns) {
-  Body* b = boxBody("b", {}, 6);
-  b->addForceAtPosition({0, 0, 6}, {1, 0, 0}, ForceMode::Impulse);
-  expectNear(b->velocity(), {0, 0, 1});
-  // Moment (1,0,0) × (0,0,6) = (0,-6,0), inertia 1.
-  expectNear(b->angularVelocity(), {0, -6, 0}, 1e-3f);
+  struct Case {
+    ForceMode mode;
+    Vec3 vector;
+  } cases[] = {{ForceMode::Impulse, {0, 0, 6}}, {ForceMode::VelocityChange, {0, 0, 1}}};
+  float x = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.mode));
+    Body* b = boxBody("b", {x, 0, 0}, 6);
+    b->addForceAtPosition(c.vector, {x + 1, 0, 0}, c.mode);
+    expectNear(b->velocity(), {0, 0, 1});
+    expectNear(b->angularVelocity(), {0, -6, 0}, 1e-3f);
+    x += 10;
+  }
 }
 
 TEST_F(BodyTest, CentreOfMassFollowsCollidersAndCanBeSet) {

@@ -63,7 +63,7 @@ struct Contact {
   int pointCount = 0;
   // Receiver's velocity minus the other's, both as they were before the step that made contact.
   Vec3 relativeVelocity;
-  // Total impulse the solver applied to the receiver in the last step (N·s).
+  // Impulse the solver applied to the receiver along the contact normals in the last step (N·s).
   Vec3 impulse;
 };
 
