@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -141,6 +142,17 @@ TEST(QuorraArea, ConcaveOutlineCoversItsArea) {
   EXPECT_EQ(tree.Lookup({5, 0, 15}, SurfaceType::DIRT), SurfaceType::SAND);
   EXPECT_EQ(tree.Lookup({15, 0, 5}, SurfaceType::DIRT), SurfaceType::SAND);
   EXPECT_EQ(tree.Lookup({15, 0, 15}, SurfaceType::DIRT), SurfaceType::DIRT) << "the notch is not in the area";
+  // Points on the seams between the area's triangles, and on its outline, belong to the area.
+  for (Vec3 p : {Vec3{10, 0, 10}, Vec3{0, 0, 5}, Vec3{20, 0, 0}, Vec3{5, 0, 5}, Vec3{10, 0, 15}}) {
+    EXPECT_EQ(tree.Lookup(p, SurfaceType::DIRT), SurfaceType::SAND) << p.x << "," << p.z;
+  }
+  // Whatever winding the outline had.
+  std::vector<Vec3> square{{0, 0, 0}, {0, 0, 10}, {10, 0, 10}, {10, 0, 0}};
+  for (int pass = 0; pass < 2; ++pass) {
+    QuorraTree sq = QuorraFile::Build(QuorraArea::TrianglesOf(square, SurfaceType::MUD));
+    EXPECT_EQ(sq.Lookup({5, 0, 5}, SurfaceType::DIRT), SurfaceType::MUD) << "on the diagonal, pass " << pass;
+    std::reverse(square.begin(), square.end());
+  }
 }
 
 TEST(QuorraFile, ReadsHandMadeBytesAndLinksChildren) {

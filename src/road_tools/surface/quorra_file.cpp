@@ -214,6 +214,9 @@ QuorraTree QuorraFile::Build(const std::vector<QuorraTriangle>& input) {
     if (area2(t) == 0.0f) continue;
     QuorraTriangle flat = t;
     flat.a.y = flat.b.y = flat.c.y = 0.0f;
+    // Lookups count a point on an edge as inside only in this winding; without it, points on the
+    // seams between an area's own triangles would find no surface at all.
+    if (area2(t) < 0.0f) std::swap(flat.b, flat.c);
     root->triangles.push_back(flat);
   }
   const auto& tris = root->triangles;
