@@ -511,23 +511,6 @@ void RenderSystem::renderFrame() {
     glClearColor(clear.r, clear.g, clear.b, 1.0f);
     glClear(cam->clearFlags == CameraClear::DepthOnly ? GL_DEPTH_BUFFER_BIT
                                                        : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    if (cam->clearFlags == CameraClear::Sky) {
-      glDisable(GL_DEPTH_TEST);
-      glDisable(GL_BLEND);
-      glDisable(GL_CULL_FACE);
-      glUseProgram(g.sky.id);
-      g.sky.setMat4("u_invViewProj", viewProj.inverse());
-      g.sky.setVec3("u_cameraPos", camPos);
-      g.sky.setColor3("u_zenith", rs.skyColor);
-      Color horizon = rs.fog ? rs.fogColor : Color::lerp(rs.skyColor, Color::white(), 0.45f);
-      g.sky.setColor3("u_horizon", horizon);
-      g.sky.setVec3("u_sunDir", sunDir);
-      g.sky.setColor3("u_sunColor", sunColor);
-      glBindVertexArray(g.emptyVao);
-      glDrawArrays(GL_TRIANGLES, 0, 3);
-      ++stats_.drawCalls;
-    }
-
     // ---- meshes
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -598,6 +581,10 @@ void RenderSystem::renderFrame() {
       stats_.triangles += range.count / 3;
     };
     glDisable(GL_BLEND);
+    // Near to far, so that hidden pixels fail the depth test before they are shaded.
+    std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
+      return (a.center - camPos).sqrLength() - a.radius * a.radius < (b.center - camPos).sqrLength() - b.radius * b.radius;
+    });
     for (const Item& it : items) {
       ++stats_.meshesDrawn;
       for (std::size_t s = 0; s < it.mesh->submeshes.size(); ++s) {
@@ -609,6 +596,28 @@ void RenderSystem::renderFrame() {
         }
         drawSubmesh(it, s, *m);
       }
+    }
+
+    // ---- sky, after the opaque meshes: drawn at the far plane, it shades only uncovered pixels
+    if (cam->clearFlags == CameraClear::Sky) {
+      glEnable(GL_DEPTH_TEST);
+      glDepthFunc(GL_LEQUAL);
+      glDepthMask(GL_FALSE);
+      glDisable(GL_BLEND);
+      glDisable(GL_CULL_FACE);
+      glUseProgram(g.sky.id);
+      g.sky.setMat4("u_invViewProj", viewProj.inverse());
+      g.sky.setVec3("u_cameraPos", camPos);
+      g.sky.setColor3("u_zenith", rs.skyColor);
+      Color horizon = rs.fog ? rs.fogColor : Color::lerp(rs.skyColor, Color::white(), 0.45f);
+      g.sky.setColor3("u_horizon", horizon);
+      g.sky.setVec3("u_sunDir", sunDir);
+      g.sky.setColor3("u_sunColor", sunColor);
+      glBindVertexArray(g.emptyVao);
+      glDrawArrays(GL_TRIANGLES, 0, 3);
+      ++stats_.drawCalls;
+      glDepthMask(GL_TRUE);
+      glUseProgram(g.mesh.id);
     }
 
     // ---- transparent meshes, far to near, then lines and particles
