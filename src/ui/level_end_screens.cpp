@@ -1,0 +1,75 @@
+#include "ui/level_end_screens.hpp"
+
+#include "data/zel_player_data.hpp"
+#include "game/zel_game_globals.hpp"
+#include "platform/core/delegate.hpp"
+#include "platform/core/text_format.hpp"
+#include "ui/timer_widget.hpp"
+
+namespace Kelvaro::Roadvex {
+using namespace roadvex::platform;
+
+namespace {
+Delegate<void(std::int32_t)> timeLeftDelegate(LevelCompletedScreen* s) {
+  return Delegate<void(std::int32_t)>::bind<&LevelCompletedScreen::UpdateTimeLeft>(s);
+}
+}  // namespace
+
+void LevelCompletedScreen::onCreate() {
+  ScreenScript::onCreate();
+  TimerWidget::OnTimeLeft += timeLeftDelegate(this);
+  subscribed_ = true;
+}
+
+void LevelCompletedScreen::onDestroy() {
+  if (subscribed_) TimerWidget::OnTimeLeft -= timeLeftDelegate(this);
+  subscribed_ = false;
+  ScreenScript::onDestroy();
+}
+
+void LevelCompletedScreen::UpdateTimeLeft(std::int32_t t) { timeLeft = t; }
+
+void LevelCompletedScreen::Show() {
+  if (SceneObject* tap = tapLabel.get()) tap->setActive(false);
+  ScreenScript::Show();
+  Setup();
+  if (WidgetAnimator* a = animator.get()) a->setTrigger(LevelCompleted);
+  if (showLabel_) stopRoutine(showLabel_);
+  showLabel_ = startRoutine(ShowLabelLater());
+}
+
+void LevelCompletedScreen::Setup() {
+  const std::int32_t base = ZelGameGlobals::coinsPerLevelCompleted;
+  const std::int32_t perSecond = ZelGameGlobals::coinsPerSecondRemaining;
+  const std::int32_t timeReward = timeLeft * perSecond;
+  if (TextLabel* l = collectedMoneyAmountLabel.get()) l->setText(formatText("{0}", base));
+  if (TextLabel* l = timeMultiplierLabel.get()) l->setText(formatText("{0}", timeReward));
+  if (TextLabel* l = totalRewardAmountLabel.get()) l->setText(formatText("${0}", base + timeReward));
+  ZelPlayerData::setCoins(ZelPlayerData::coins() + base + timeReward);
+}
+
+Routine LevelCompletedScreen::ShowLabelLater() {
+  co_await WaitSeconds{1.0f};
+  showLabel_ = 0;
+  ShowLabel();
+}
+
+void LevelCompletedScreen::ShowLabel() {
+  if (SceneObject* tap = tapLabel.get()) tap->setActive(true);
+}
+
+void LevelCompletedScreen::OnClickResetAnimation() {
+  if (WidgetAnimator* a = animator.get()) a->setTrigger(Reset);
+}
+
+void LevelFailedScreen::Show() {
+  ScreenScript::Show();
+  if (TextLabel* l = rewardAmountLabel.get()) l->setText(formatText("{0}", ZelGameGlobals::coinsPerLevelFailed));
+  if (WidgetAnimator* a = animator.get()) a->setTrigger(LevelFailed);
+}
+
+void LevelFailedScreen::OnClickResetAnimation() {
+  if (WidgetAnimator* a = animator.get()) a->setTrigger(Reset);
+}
+
+}  // namespace Kelvaro::Roadvex

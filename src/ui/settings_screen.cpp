@@ -1,0 +1,101 @@
+#include "ui/settings_screen.hpp"
+
+#include "data/preference_keys.hpp"
+#include "platform/core/device.hpp"
+#include "platform/core/preferences.hpp"
+
+namespace Kelvaro::Roadvex {
+using namespace roadvex::platform;
+
+namespace {
+void storeFlag(const char* key, bool on) {
+  Preferences::setInt(key, on ? 1 : 0);
+  Preferences::flush();
+}
+
+void showSwitch(Image* icon, const std::string& onSprite, const std::string& offSprite, TextLabel* label,
+                const char* name, bool on) {
+  if (icon) icon->setSprite(on ? onSprite : offSprite);
+  if (label) label->setText(std::string(name) + (on ? " ON" : " OFF"));
+}
+}  // namespace
+
+void SettingsScreen::takeMixerSnapshots() {
+  AudioMixer& mixer = AudioMixer::main();
+  if (!allOnSnapshot) allOnSnapshot = mixer.snapshot("AllOn");
+  if (!allOffSnapshot) allOffSnapshot = mixer.snapshot("AllOff");
+  if (!soundOffSnapshot) soundOffSnapshot = mixer.snapshot("SoundOff");
+  if (!musicOffSnapshot) musicOffSnapshot = mixer.snapshot("MusicOff");
+}
+
+void SettingsScreen::SetupScreen() {
+  ScreenScript::SetupScreen();
+  if (!IsRegistered()) return;
+  takeMixerSnapshots();
+  setSoundOn(Preferences::getInt(PreferenceKeys::soundOn, 1) == 1);
+  setMusicOn(Preferences::getInt(PreferenceKeys::musicOn, 1) == 1);
+  setVibrateOn(Preferences::getInt(PreferenceKeys::vibrateOn, 1) == 1);
+  if (TextLabel* l = versionLabel.get()) l->setText(Device::applicationVersion());
+}
+
+void SettingsScreen::setSoundOn(bool on) {
+  _soundOn = on;
+  storeFlag(PreferenceKeys::soundOn, on);
+  showSwitch(soundIcon.get(), soundOnSprite, soundOffSprite, soundLabel.get(), "SOUND", on);
+  UpdateSound();
+}
+
+void SettingsScreen::setMusicOn(bool on) {
+  _musicOn = on;
+  storeFlag(PreferenceKeys::musicOn, on);
+  showSwitch(musicIcon.get(), musicOnSprite, musicOffSprite, musicLabel.get(), "MUSIC", on);
+  UpdateSound();
+}
+
+void SettingsScreen::setVibrateOn(bool on) {
+  _vibrateOn = on;
+  storeFlag(PreferenceKeys::vibrateOn, on);
+  showSwitch(vibrateIcon.get(), vibrateOnSprite, vibrateOffSprite, vibrateLabel.get(), "VIBRATE", on);
+}
+
+const AudioMixerSnapshot* SettingsScreen::SelectedSnapshot() const {
+  if (_soundOn && _musicOn) return allOnSnapshot;
+  if (_soundOn) return musicOffSnapshot;
+  if (_musicOn) return soundOffSnapshot;
+  return allOffSnapshot;
+}
+
+void SettingsScreen::UpdateSound() {
+  takeMixerSnapshots();
+  if (const AudioMixerSnapshot* s = SelectedSnapshot()) AudioMixer::main().transitionTo(s, 0);
+}
+
+void SettingsScreen::SoundButtonTapped() { setSoundOn(!_soundOn); }
+
+void SettingsScreen::MusicButtonTapped() {
+  setMusicOn(!_musicOn);
+  if (musicSource) musicSource(_musicOn);
+}
+
+void SettingsScreen::VibrateButtonTapped() { setVibrateOn(!_vibrateOn); }
+
+void SettingsScreen::Show() {
+  if (SceneObject* admin = adminButton.get()) admin->setActive(developmentBuild);
+  ScreenScript::Show();
+}
+
+void SettingsScreen::AdminButtonTapped() {
+  if (ShowAdminSettings) ShowAdminSettings();
+}
+
+void SettingsScreen::StartInterstitial() {
+  takeMixerSnapshots();
+  if (allOffSnapshot) AudioMixer::main().transitionTo(allOffSnapshot, 5);
+}
+
+void SettingsScreen::EndInterstitial() {
+  takeMixerSnapshots();
+  if (const AudioMixerSnapshot* s = SelectedSnapshot()) AudioMixer::main().transitionTo(s, 2);
+}
+
+}  // namespace Kelvaro::Roadvex
