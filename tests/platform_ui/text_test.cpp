@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/core/log.hpp"
 #include "platform/ui/font.hpp"
@@ -66,6 +67,29 @@ TEST(TextMeasure, RichTagsGiveInlineSpritesAndColoursAndLeaveOtherTextAlone) {
   EXPECT_EQ(layoutText("<color=#GG0000>x", 40, 0, true).glyphs.size(), 16u);
   EXPECT_EQ(layoutText("a < b", 40, 0, true).glyphs.size(), 5u);
   EXPECT_EQ(layoutText("<sprite=coin>", 40, 0, false).glyphs.size(), 13u);
+}
+
+TEST(TextMeasure, DistanceFieldCrossesTheMiddleOnTheOutline) {
+  // A 16x16 covered square padded by 4: the field is 24x24, inside high, far outside zero.
+  std::vector<unsigned char> coverage(16 * 16, 255);
+  const std::vector<std::uint8_t> f = distanceField(coverage.data(), 16, 16, 16, 4);
+  ASSERT_EQ(f.size(), 24u * 24u);
+  auto at = [&](int x, int y) { return static_cast<int>(f[static_cast<std::size_t>(y * 24 + x)]); };
+  EXPECT_EQ(at(12, 12), 255);
+  EXPECT_EQ(at(0, 0), 0);
+  EXPECT_LT(at(3, 12), 128);
+  EXPECT_GT(at(4, 12), 128);
+  EXPECT_NEAR(at(3, 12) + at(4, 12), 256, 1) << "the outline lies half way between the two pixels";
+  EXPECT_GT(at(5, 12), at(4, 12)) << "rises steadily inwards";
+  // Partial coverage moves the outline by a fraction of a pixel.
+  coverage.assign(16 * 16, 0);
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 8; ++x) coverage[static_cast<std::size_t>(y * 16 + x)] = 255;
+    coverage[static_cast<std::size_t>(y * 16 + 8)] = 64;
+  }
+  const std::vector<std::uint8_t> g = distanceField(coverage.data(), 16, 16, 16, 4);
+  EXPECT_LT(g[static_cast<std::size_t>(12 * 24 + 12)], 128) << "a quarter-covered pixel is outside the outline";
+  EXPECT_GT(g[static_cast<std::size_t>(12 * 24 + 12)], 96);
 }
 
 TEST(TextMeasure, MalformedUtf8BecomesReplacementCharacters) {

@@ -2,16 +2,86 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
-#include FT_MODULE_H
 #include FT_OUTLINE_H
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 
 #include "platform/core/log.hpp"
 
 namespace roadvex::platform {
+
+namespace {
+
+constexpr double kFar = 1e20;
+
+// Squared distances along one row or column (Felzenszwalb and Huttenlocher's lower envelope).
+void transform1d(std::vector<double>& grid, int offset, int stride, int length, std::vector<double>& f,
+                 std::vector<int>& v, std::vector<double>& z) {
+  v[0] = 0;
+  z[0] = -kFar;
+  z[1] = kFar;
+  f[0] = grid[static_cast<std::size_t>(offset)];
+  for (int q = 1, k = 0; q < length; ++q) {
+    f[static_cast<std::size_t>(q)] = grid[static_cast<std::size_t>(offset + q * stride)];
+    double s = 0;
+    do {
+      const int r = v[static_cast<std::size_t>(k)];
+      s = (f[static_cast<std::size_t>(q)] - f[static_cast<std::size_t>(r)] + static_cast<double>(q) * q -
+           static_cast<double>(r) * r) / (q - r) / 2;
+    } while (s <= z[static_cast<std::size_t>(k)] && --k > -1);
+    ++k;
+    v[static_cast<std::size_t>(k)] = q;
+    z[static_cast<std::size_t>(k)] = s;
+    z[static_cast<std::size_t>(k + 1)] = kFar;
+  }
+  for (int q = 0, k = 0; q < length; ++q) {
+    while (z[static_cast<std::size_t>(k + 1)] < q) ++k;
+    const int r = v[static_cast<std::size_t>(k)];
+    grid[static_cast<std::size_t>(offset + q * stride)] = f[static_cast<std::size_t>(r)] + static_cast<double>(q - r) * (q - r);
+  }
+}
+
+void transform2d(std::vector<double>& grid, int w, int h) {
+  const int n = std::max(w, h);
+  std::vector<double> f(static_cast<std::size_t>(n)), z(static_cast<std::size_t>(n + 1));
+  std::vector<int> v(static_cast<std::size_t>(n));
+  for (int x = 0; x < w; ++x) transform1d(grid, x, w, h, f, v, z);
+  for (int y = 0; y < h; ++y) transform1d(grid, y * w, 1, w, f, v, z);
+}
+
+}  // namespace
+
+// Coverage bitmap (rows top down) to a field `spread` pixels wider on every side: 128 on the
+// outline, higher inside, 0 or 255 from `spread` pixels away.
+std::vector<std::uint8_t> distanceField(const unsigned char* coverage, int bw, int bh, int pitch, int spread) {
+  const int w = bw + 2 * spread, h = bh + 2 * spread;
+  std::vector<double> outer(static_cast<std::size_t>(w * h), kFar), inner(static_cast<std::size_t>(w * h), 0.0);
+  for (int y = 0; y < bh; ++y)
+    for (int x = 0; x < bw; ++x) {
+      const double a = coverage[static_cast<std::size_t>(y) * static_cast<std::size_t>(pitch) + static_cast<std::size_t>(x)] / 255.0;
+      const std::size_t i = static_cast<std::size_t>((y + spread) * w + x + spread);
+      if (a >= 1) {
+        outer[i] = 0;
+        inner[i] = kFar;
+      } else if (a > 0) {
+        const double d = 0.5 - a;
+        outer[i] = d > 0 ? d * d : 0;
+        inner[i] = d < 0 ? d * d : 0;
+      }
+    }
+  transform2d(outer, w, h);
+  transform2d(inner, w, h);
+  std::vector<std::uint8_t> out(static_cast<std::size_t>(w * h));
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    const double inside = std::sqrt(inner[i]) - std::sqrt(outer[i]);  // positive inside
+    const double v = 128.0 + inside / spread * 127.0;
+    out[i] = static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0, 255.0)));
+  }
+  return out;
+}
 
 namespace {
 std::vector<std::string>& configuredFiles() {
@@ -67,9 +137,6 @@ void FontLibrary::load(const std::vector<std::string>& paths) {
     return;
   }
   library_ = lib;
-  FT_Int spread = kSpread;
-  FT_Property_Set(lib, "sdf", "spread", &spread);
-  FT_Property_Set(lib, "bsdf", "spread", &spread);
   std::vector<std::string> missing;
   for (const std::string& path : paths) {
     FT_Face face = nullptr;
@@ -176,10 +243,14 @@ const AtlasGlyph* FontLibrary::atlasGlyph(char32_t code) {
   if (f->glyph->outline.n_points == 0) return &e->glyph;  // a space
   // Fallback fonts of regular weight are thickened to sit beside the bold Latin font.
   if (!(f->style_flags & FT_STYLE_FLAG_BOLD)) FT_Outline_EmboldenXY(&f->glyph->outline, 150, 100);
-  if (FT_Render_Glyph(f->glyph, FT_RENDER_MODE_SDF) != 0) return &e->glyph;
+  // Rasterise with antialiasing, then turn the coverage into a distance field with an exact
+  // Euclidean distance transform (FreeType's own distance renderers take milliseconds per CJK glyph).
+  if (FT_Render_Glyph(f->glyph, FT_RENDER_MODE_NORMAL) != 0) return &e->glyph;
   const FT_Bitmap& bm = f->glyph->bitmap;
-  const int w = static_cast<int>(bm.width), h = static_cast<int>(bm.rows);
-  if (w <= 0 || h <= 0 || bm.pixel_mode != FT_PIXEL_MODE_GRAY || bm.pitch < w || !bm.buffer) return &e->glyph;
+  const int bw = static_cast<int>(bm.width), bh = static_cast<int>(bm.rows);
+  if (bw <= 0 || bh <= 0 || bm.pixel_mode != FT_PIXEL_MODE_GRAY || bm.pitch < bw || !bm.buffer) return &e->glyph;
+  const int w = bw + 2 * kSpread, h = bh + 2 * kSpread;
+  std::vector<std::uint8_t> field = distanceField(bm.buffer, bw, bh, bm.pitch, kSpread);
   int x = 0, y = 0;
   if (!place(w, h, x, y)) {
     Log::info("Interface text: glyph atlas full, starting it afresh");
@@ -188,9 +259,9 @@ const AtlasGlyph* FontLibrary::atlasGlyph(char32_t code) {
     e->rendered = true;
     if (!place(w, h, x, y)) return &e->glyph;
   }
-  // The atlas is stored bottom row first (GL's order); FreeType rows go top down.
+  // The atlas is stored bottom row first (GL's order); the field rows go top down.
   for (int row = 0; row < h; ++row) {
-    const unsigned char* src = bm.buffer + static_cast<std::ptrdiff_t>(row) * bm.pitch;
+    const std::uint8_t* src = &field[static_cast<std::size_t>(row * w)];
     std::uint8_t* dst = &atlas_->pixels[static_cast<std::size_t>((y + (h - 1 - row)) * kAtlasSize + x)];
     std::memcpy(dst, src, static_cast<std::size_t>(w));
   }
@@ -200,8 +271,8 @@ const AtlasGlyph* FontLibrary::atlasGlyph(char32_t code) {
   e->glyph.y = y;
   e->glyph.width = w;
   e->glyph.height = h;
-  e->glyph.left = static_cast<float>(f->glyph->bitmap_left);
-  e->glyph.top = static_cast<float>(f->glyph->bitmap_top);
+  e->glyph.left = static_cast<float>(f->glyph->bitmap_left - kSpread);
+  e->glyph.top = static_cast<float>(f->glyph->bitmap_top + kSpread);
   return &e->glyph;
 }
 

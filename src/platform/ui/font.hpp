@@ -6,6 +6,7 @@
 // in headless runs); glyphs are rendered as distance fields into one atlas texture on demand, at a
 // single base size, so text scales and takes outlines cleanly. Without the font files, metrics are
 // approximated and a log line says so.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -75,6 +76,10 @@ class FontLibrary {
   std::shared_ptr<UiTexture> atlas_;
   int shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;
 };
+
+// A coverage bitmap (rows top down, `pitch` bytes apart) to a distance field `spread` pixels wider on
+// each side, rows top down: 128 on the outline, above inside, saturating `spread` pixels away.
+std::vector<std::uint8_t> distanceField(const unsigned char* coverage, int width, int height, int pitch, int spread);
 
 // UTF-8 to code points; malformed bytes become U+FFFD, never read past the end.
 std::u32string decodeUtf8(std::string_view text);
