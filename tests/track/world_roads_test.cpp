@@ -3,6 +3,8 @@
 #include <cmath>
 #include <string>
 
+#include "platform/core/failure.hpp"
+#include "platform/core/resources.hpp"
 #include "support/temp_dir.hpp"
 #include "track/road/road_json.hpp"
 #include "track/track_info.hpp"
@@ -45,6 +47,12 @@ TEST_P(WorldRoad, IsALongFlatClosedLoopThatCleaningLeavesWhole) {
     minRadius = std::min(minRadius, Vec3::distance(a, b) * Vec3::distance(b, c) * Vec3::distance(c, a) / (2 * cross));
   }
   EXPECT_GE(minRadius, 59.0f);
+}
+
+TEST(WorldRoadAsset, LoadsByResourcePath) {
+  roadvex::platform::Resources::setRoot(roadvex::testing::sourceDir() / "assets");
+  EXPECT_GT(loadRoadAsset("roads/world3").markers.size(), 10u);
+  EXPECT_THROW(loadRoadAsset("roads/no_such_road"), roadvex::platform::Failure);
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, WorldRoad, ::testing::Values("world2", "world3", "world4"));

@@ -8,6 +8,7 @@
 #include "platform/core/atomic_file.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/failure.hpp"
+#include "platform/core/resources.hpp"
 #include "platform/core/scene_object.hpp"
 #include "platform/core/transform.hpp"
 #include "track/road/road_geometry.hpp"
@@ -143,6 +144,16 @@ RoadData loadRoadFile(const std::filesystem::path& path) {
     return parseRoadJsonText(*text);
   } catch (const Failure& e) {
     throw Failure("road file {0}: {1}", path.string(), e.what());
+  }
+}
+
+RoadData loadRoadAsset(const std::string& resourcePath) {
+  const auto asset = roadvex::platform::Resources::loadJson(resourcePath);
+  if (!asset) throw Failure("road asset {0} does not exist", resourcePath);
+  try {
+    return parseRoadJson(*asset);
+  } catch (const Failure& e) {
+    throw Failure("road asset {0}: {1}", resourcePath, e.what());
   }
 }
 

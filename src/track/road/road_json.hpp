@@ -15,6 +15,7 @@
 //
 // Every key is optional; `{}` is a new road, which the creation step gives its two markers.
 // Malformed data throws Failure naming the offending field.
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -62,6 +63,8 @@ constexpr std::int32_t kRoadMaxElevationResolution = 1000;
 RoadData parseRoadJson(const nlohmann::json& json);
 RoadData parseRoadJsonText(std::string_view text);
 RoadData loadRoadFile(const std::filesystem::path& path);
+// A road data asset by resource path ("roads/world2" reads <assets>/roads/world2.json).
+RoadData loadRoadAsset(const std::string& resourcePath);
 
 // The JSON form of a road; fields at their defaults are left out of the markers.
 nlohmann::json writeRoadJson(const RoadData& road);
