@@ -1,6 +1,7 @@
 #pragma once
 // Draws a shared mesh at its object's transform, one material per sub-mesh (the last material
-// serves the sub-meshes beyond the list). Without a window it only keeps its data.
+// serves the sub-meshes beyond the list; with none the mesh is drawn plain light grey). Without a
+// window it only keeps its data.
 #include <cstdint>
 #include <memory>
 #include <vector>

@@ -133,6 +133,12 @@ struct Frustum {
   }
 };
 
+// What a renderer without materials draws with: plain light grey.
+const Material* materialOrDefault(const Material* m) {
+  static const Material fallback(Color{0.8f, 0.8f, 0.8f, 1});
+  return m ? m : &fallback;
+}
+
 }  // namespace
 
 struct RenderSystem::Gpu {
@@ -436,7 +442,7 @@ void RenderSystem::renderFrame() {
     std::vector<Item> items;
     std::vector<Item> casters;
     for (MeshRenderer* r : MeshRenderer::all()) {
-      if (!r->isActiveAndEnabled() || r->sharedMaterials().empty()) continue;
+      if (!r->isActiveAndEnabled()) continue;
       GpuMesh* gm = g.gpuMesh(*r);
       if (!gm) continue;
       Vec3 lo, hi;
@@ -492,7 +498,7 @@ void RenderSystem::renderFrame() {
         g.depth.setMat4("u_model", it.model);
         glBindVertexArray(it.mesh->vao);
         for (std::size_t s = 0; s < it.mesh->submeshes.size(); ++s) {
-          const Material* m = it.renderer->materialForSubmesh(s);
+          const Material* m = materialOrDefault(it.renderer->materialForSubmesh(s));
           if (!m || m->transparent() || it.mesh->submeshes[s].count == 0) continue;
           g.setBendUniforms(g.depth, m);
           glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(it.mesh->submeshes[s].count), GL_UNSIGNED_INT,
@@ -588,7 +594,7 @@ void RenderSystem::renderFrame() {
     for (const Item& it : items) {
       ++stats_.meshesDrawn;
       for (std::size_t s = 0; s < it.mesh->submeshes.size(); ++s) {
-        const Material* m = it.renderer->materialForSubmesh(s);
+        const Material* m = materialOrDefault(it.renderer->materialForSubmesh(s));
         if (!m) continue;
         if (m->transparent()) {
           transparent.push_back({(it.center - camPos).sqrLength(), &it, s, m});

@@ -347,6 +347,20 @@ TEST_F(RenderWindowTest, MeshChangedInPlaceIsRedrawnAfterMarkMeshChanged) {
   EXPECT_TRUE(bluish(now)) << now.r << "," << now.g << "," << now.b;
 }
 
+TEST_F(RenderWindowTest, RendererWithoutMaterialsDrawsPlainGrey) {
+  Camera* cam = addCamera({0, 2, -6}, {0, 0.5f, 0});
+  addSun(Vec3{0.3f, -1.0f, 0.6f}.normalized(), LightShadows::None);
+  SceneObject* o = engine_.createObject("Bare");
+  o->transform().setPosition({0, 1, 0});
+  o->addComponent<MeshRenderer>()->setMesh(makeBox({2, 2, 2}));
+  Rgb c = pixelAt(frame(), cam->worldToScreenPoint({0, 1, -1}));
+  EXPECT_NEAR(c.r, c.g, 12);
+  EXPECT_NEAR(c.g, c.b, 30);
+  EXPECT_GT(c.r, 90);
+  Rgb sky = pixelAt(renderer_->captureFrame(), {270, 940, 0});
+  EXPECT_GT(sky.b, c.b + 20);  // the box is not sky
+}
+
 // Raw SDL events as the desktop would deliver them, and what the window makes of them.
 void pushMouse(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT, Uint32 which = 0) {
   SDL_Event e{};
