@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/core/animation_curve.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/scene_object.hpp"
 #include "platform/core/transform.hpp"
@@ -316,32 +317,13 @@ float tiltAt(const std::vector<ControlPoint>& markerPoints, float x, bool isLeft
   return 0.0f;
 }
 
-// A smooth interpolating curve through the keys: cubic Hermite pieces whose tangents are the mean
-// of the neighbouring slopes (flat at the ends); the end values hold outside the keys.
+// A smooth interpolating curve through the keys (tangents from the neighbouring slopes); outside
+// the keys it holds the end values.
 float smoothCurve(const std::vector<ControlPoint>& keys, float x) {
-  if (keys.empty()) return 0.0f;
-  if (x <= keys.front().distance) return keyHeight(keys.front());
-  if (x >= keys.back().distance) return keyHeight(keys.back());
-  const std::size_t n = keys.size();
-  auto slope = [&](std::size_t i) {  // slope of span i..i+1
-    const float dx = keys[i + 1].distance - keys[i].distance;
-    return dx > 0.0f ? (keyHeight(keys[i + 1]) - keyHeight(keys[i])) / dx : 0.0f;
-  };
-  auto tangent = [&](std::size_t i) {
-    if (i == 0 || i + 1 >= n) return 0.0f;
-    return 0.5f * (slope(i - 1) + slope(i));
-  };
-  for (std::size_t i = 0; i + 1 < n; ++i) {
-    const float x0 = keys[i].distance, x1 = keys[i + 1].distance;
-    if (x < x0 || x > x1) continue;
-    const float dx = x1 - x0;
-    if (dx <= 0.0f) return keyHeight(keys[i + 1]);
-    const float t = (x - x0) / dx;
-    const float t2 = t * t, t3 = t2 * t;
-    const float h00 = 2 * t3 - 3 * t2 + 1, h10 = t3 - 2 * t2 + t, h01 = -2 * t3 + 3 * t2, h11 = t3 - t2;
-    return h00 * keyHeight(keys[i]) + h10 * dx * tangent(i) + h01 * keyHeight(keys[i + 1]) + h11 * dx * tangent(i + 1);
-  }
-  return keyHeight(keys.back());
+  roadvex::platform::KeyedCurve curve;
+  for (const ControlPoint& k : keys) curve.addKey(k.distance, keyHeight(k));
+  curve.smoothAllTangents(0.0f);
+  return curve.evaluate(x);
 }
 
 }  // namespace
