@@ -128,11 +128,17 @@ TEST_F(VialithTest, SceneRoadAndDataRoadGiveTheSameMidline) {
     EXPECT_NEAR(scene[i].x, pure[i].x, 2e-3f) << i;
     EXPECT_NEAR(scene[i].z, pure[i].z, 2e-3f) << i;
   }
-  // And the default road without markers.
-  Engine other;
-  std::vector<Vec3> fresh;
-  buildRoad(other, RoadData{})->GetMidline(fresh, 1.0f);
-  EXPECT_EQ(fresh.size(), roadMidline(RoadData{}).size());
+  // And new roads, whose markers the creation step adds (facing the next one on a loop).
+  for (bool closed : {false, true}) {
+    Engine other;
+    RoadData fresh;
+    fresh.closed = closed;
+    std::vector<Vec3> built;
+    buildRoad(other, fresh)->GetMidline(built, 1.0f);
+    const auto expected = roadMidline(fresh);
+    ASSERT_EQ(built.size(), expected.size()) << closed;
+    for (std::size_t i = 0; i < built.size(); ++i) EXPECT_LT(Vec3::distance(built[i], expected[i]), 2e-3f) << i;
+  }
 }
 
 TEST_F(VialithTest, AddMarkerFacesTheNextMarker) {
