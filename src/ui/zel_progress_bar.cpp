@@ -52,7 +52,9 @@ std::string ZelProgressBar::FormatNumber(float value, const std::string& format)
   if (dot != std::string::npos)
     for (std::size_t i = dot + 1; i < format.size() && format[i] == '0'; ++i) ++decimals;
   char buffer[64];
-  double v = static_cast<double>(value);
+  // Halves round away from zero, as number formats of this kind do.
+  const double scale = std::pow(10.0, decimals);
+  const double v = std::round(static_cast<double>(value) * scale) / scale;
   std::snprintf(buffer, sizeof buffer, "%.*f", decimals, v);
   std::string text = buffer;
   // No "-0" for values that round to zero.
