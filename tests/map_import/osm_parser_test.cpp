@@ -79,6 +79,7 @@ TEST(OSMParser, MalformedFilesFailNamingTheElement) {
       {R"(<node id="-4" lat="1" lon="1"/>)", {"node -4", "\"id\"", "not a number"}},
       {R"(<node id="5" lat="1e999" lon="1"/>)", {"node 5", "\"lat\"", "not a number"}},
       {R"(<node id="6" lat="nan" lon="1"/>)", {"node 6", "\"lat\"", "not a number"}},
+      {R"(<node id="10" lat="1" lon="180.5"/>)", {"node 10", "\"lon\"", "out of range"}},
       {R"(<node id="7" lat="1" lon="2"/><way id="8"><nd/><tag k="highway" v="x"/></way>)", {"nd", "\"ref\"", "missing"}},
       {R"(<node id="9" lat="1" lon="2"><broken></node>)", {"not a readable OSM XML", "byte", ""}},
   };

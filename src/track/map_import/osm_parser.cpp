@@ -76,6 +76,9 @@ OsmNode::OsmNode(const pugi::xml_node& node) {
   ID = GetAttribute<std::uint64_t>("id", node);
   float lon = GetAttribute<float>("lon", node);
   float lat = GetAttribute<float>("lat", node);
+  // Latitudes are clamped by the projection; a longitude outside the globe is a broken file.
+  if (!(lon >= -180.0f && lon <= 180.0f))
+    throw OsmError(Describe(node) + ": attribute \"lon\" is out of range (-180 to 180): " + std::to_string(lon));
   X = static_cast<float>(MercatorProjection::lonToX(lon));
   Y = static_cast<float>(MercatorProjection::latToY(lat));
 }
