@@ -228,6 +228,7 @@ bool FontLibrary::place(int w, int h, int& x, int& y) {
 void FontLibrary::clearAtlas() {
   std::fill(atlas_->pixels.begin(), atlas_->pixels.end(), 0);
   atlas_->dirty = true;
+  atlas_->dirtyRowBegin = atlas_->dirtyRowEnd = 0;  // everything
   shelfX_ = shelfY_ = shelfHeight_ = 0;
   for (auto& [code, e] : entries_) e.rendered = false;
 }
@@ -265,7 +266,7 @@ const AtlasGlyph* FontLibrary::atlasGlyph(char32_t code) {
     std::uint8_t* dst = &atlas_->pixels[static_cast<std::size_t>((y + (h - 1 - row)) * kAtlasSize + x)];
     std::memcpy(dst, src, static_cast<std::size_t>(w));
   }
-  atlas_->dirty = true;
+  atlas_->markRowsDirty(y, y + h);
   e->glyph.hasBitmap = true;
   e->glyph.x = x;
   e->glyph.y = y;

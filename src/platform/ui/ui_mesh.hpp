@@ -15,7 +15,20 @@ struct UiTexture {
   int channels = 4;  // 4: RGBA8 straight alpha; 1: distance field
   std::vector<std::uint8_t> pixels;
   bool dirty = true;
+  // Rows changed since the last upload, [begin, end); a full upload when begin >= end.
+  int dirtyRowBegin = 0, dirtyRowEnd = 0;
   unsigned glName = 0;  // renderer-owned
+
+  void markRowsDirty(int begin, int end) {
+    if (!dirty) {
+      dirtyRowBegin = begin;
+      dirtyRowEnd = end;
+    } else if (dirtyRowBegin < dirtyRowEnd) {
+      dirtyRowBegin = begin < dirtyRowBegin ? begin : dirtyRowBegin;
+      dirtyRowEnd = end > dirtyRowEnd ? end : dirtyRowEnd;
+    }  // otherwise a full upload is pending already
+    dirty = true;
+  }
 };
 
 struct UiVertex {

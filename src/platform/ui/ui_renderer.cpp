@@ -135,10 +135,19 @@ bool UiRenderer::ensureProgram() {
 unsigned UiRenderer::upload(UiTexture& t) {
   if (t.glName && !t.dirty) return t.glName;
   GLuint name = t.glName;
+  const bool field = t.channels == 1;
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  if (name && field && t.dirtyRowBegin < t.dirtyRowEnd) {
+    // Only the rows new glyphs went into.
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, t.dirtyRowBegin, t.width, t.dirtyRowEnd - t.dirtyRowBegin, GL_RED,
+                    GL_UNSIGNED_BYTE, &t.pixels[static_cast<std::size_t>(t.dirtyRowBegin) * static_cast<std::size_t>(t.width)]);
+    t.dirty = false;
+    t.dirtyRowBegin = t.dirtyRowEnd = 0;
+    return name;
+  }
   if (!name) glGenTextures(1, &name);
   glBindTexture(GL_TEXTURE_2D, name);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  const bool field = t.channels == 1;
   glTexImage2D(GL_TEXTURE_2D, 0, field ? GL_R8 : GL_RGBA8, t.width, t.height, 0, field ? GL_RED : GL_RGBA,
                GL_UNSIGNED_BYTE, t.pixels.data());
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -152,6 +161,7 @@ unsigned UiRenderer::upload(UiTexture& t) {
   }
   t.glName = name;
   t.dirty = false;
+  t.dirtyRowBegin = t.dirtyRowEnd = 0;
   return name;
 }
 

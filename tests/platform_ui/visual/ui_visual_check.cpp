@@ -220,6 +220,10 @@ int main(int argc, char** argv) {
     glClearColor(0.1f, 0.1f, 0.1f, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     renderer.drawOverlay(width, height);
+    // A second frame with characters not seen before: they reach the atlas texture in part uploads.
+    engine.findObject("Coins")->getComponent<TextLabel>()->text = "98,769";
+    glClear(GL_COLOR_BUFFER_BIT);
+    renderer.drawOverlay(width, height);
     std::vector<unsigned char> pixels(static_cast<std::size_t>(width * height * 4));
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     for (std::size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
