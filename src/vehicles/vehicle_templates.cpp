@@ -44,6 +44,7 @@ SceneObject* buildCar(Engine& engine, Transform* parent) {
   car->RotationPivot = &pivot->transform();
   car->CarSpawnPos = &spawnPos->transform();
   car->CollisionParticles.reset(particles);
+  car->respawnZoneLayer = roadvex::platform::layerBit(kRespawnZoneLayer);
   return root;
 }
 

@@ -7,6 +7,14 @@
 //   "Vehicles/SpawnMarker"    a small box marker for spawn points
 namespace Kelvaro::Roadvex {
 
+// Physics layers the vehicle data uses: the three kinds of car, trigger volumes that send traffic
+// back onto the road, and obstacles the cars knock over (the road surfaces are on 6 and 8).
+constexpr int kPlayerCarLayer = 9;
+constexpr int kEnemyCarLayer = 10;
+constexpr int kTrafficCarLayer = 11;
+constexpr int kRespawnZoneLayer = 12;
+constexpr int kObstacleLayer = 13;
+
 // Safe to call more than once.
 void RegisterVehicleTemplates();
 
