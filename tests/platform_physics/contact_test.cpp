@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "physics_fixture.hpp"
+#include "platform/core/failure.hpp"
+#include "platform/core/log.hpp"
 
 namespace roadvex::platform::testing_physics {
 namespace {
@@ -13,11 +16,13 @@ class Recorder : public Component, public ContactListener {
   std::vector<Contact> enters, stays, exits;
   std::vector<Collider*> triggerEnters, triggerExits;
   bool destroyOtherOnEnter = false;
+  bool failOnEnter = false;
   int* enterCount = nullptr;  // outlives the recorder
 
   void onContactEnter(const Contact& c) override {
     enters.push_back(c);
     if (enterCount) ++*enterCount;
+    if (failOnEnter) throw Failure("listener failed on {0}", c.otherObject->name());
     if (destroyOtherOnEnter) engine().destroy(c.otherObject);
   }
   void onContactStay(const Contact& c) override { stays.push_back(c); }
@@ -339,6 +344,24 @@ TEST_F(ContactTest, DestroyingAnObjectMidContactIsSafe) {
   steps(30);
   EXPECT_EQ(ra->enters.size(), 2u);
   EXPECT_EQ(world->bodyCount(), 2u);
+}
+
+TEST_F(ContactTest, AFailingListenerIsLoggedAndTheOtherSideStillHears) {
+  std::vector<std::string> errors;
+  int id = Log::addListener([&](LogLevel level, const std::string& text) {
+    if (level == LogLevel::Error) errors.push_back(text);
+  });
+  Log::setEchoToStderr(false);
+  ramSetup(10);
+  ra->failOnEnter = true;
+  steps(30);
+  Log::setEchoToStderr(true);
+  Log::removeListener(id);
+  EXPECT_EQ(ra->enters.size(), 1u);
+  EXPECT_EQ(rb->enters.size(), 1u);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0], "listener failed on b");
+  EXPECT_GT(b->velocity().z, 1.0f);  // the world went on
 }
 
 TEST_F(ContactTest, DisabledColliderStopsColliding) {
