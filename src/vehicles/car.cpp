@@ -48,11 +48,14 @@ void Car::onDestroy() {
     if (_subscribedCaught) _carEvents->Unsubscribe<&Car::OnEnemyCaught>(this);
     if (_subscribedPool) _carEvents->Unsubscribe<&Car::PoolVehicle>(this);
   }
-  // The handlers die with the car: a dispatcher that outlives it must not tick them.
+  // The handlers die with the car: dispatchers that outlive it must not tick them or it.
   if (UpdateManager* m = _updateManager.get())
     for (ITickable* t : _tickables) m->UnRegister(t);
   _tickables.clear();
+  if (FixedUpdateManager* f = _fixedUpdateManager.get()) f->UnRegister(this);
 }
+
+void Car::TrackFixedDispatcher(FixedUpdateManager* manager) { _fixedUpdateManager.reset(manager); }
 
 void Car::TrackTickable(UpdateManager* manager, ITickable* tickable) {
   if (!manager || !tickable) return;

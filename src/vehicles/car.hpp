@@ -25,6 +25,7 @@ class ParticleSystem;
 namespace Kelvaro::Roadvex {
 
 class UpdateManager;
+class FixedUpdateManager;
 
 class Car : public roadvex::platform::Component,
             public roadvex::platform::ContactListener,
@@ -70,6 +71,8 @@ class Car : public roadvex::platform::Component,
   const std::vector<std::unique_ptr<CarHandler>>& Handlers() const { return _handlers; }
   // Per-frame handlers registered for this car: taken off the dispatcher when the car goes first.
   void TrackTickable(UpdateManager* manager, ITickable* tickable);
+  // The fixed-step dispatcher ticking this car: the car leaves it when destroyed.
+  void TrackFixedDispatcher(FixedUpdateManager* manager);
 
   const std::shared_ptr<CarEvents>& Events() const { return _carEvents; }
   const std::shared_ptr<TrackInfo>& Track() const { return _trackInfo; }
@@ -107,6 +110,7 @@ class Car : public roadvex::platform::Component,
 
   std::vector<std::unique_ptr<CarHandler>> _handlers;
   roadvex::platform::Ref<UpdateManager> _updateManager;
+  roadvex::platform::Ref<FixedUpdateManager> _fixedUpdateManager;
   std::vector<ITickable*> _tickables;
   bool _subscribedCaught = false;
   bool _subscribedPool = false;

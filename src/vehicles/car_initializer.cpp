@@ -102,7 +102,10 @@ void CarInitializer::Initialize(CarManager* carManager, const Vec3& position, bo
   car->InjectProperty(_collisionListeners, _triggerListeners, _carEvents, _midlineIndex, CarType,
                       settings.CarLayerMask, track, _fixedTickables);
   car->SetupDirection(wrongWay);
-  if (FixedUpdateManager* fixed = _fixedUpdateManager.get()) fixed->Register(car);
+  if (FixedUpdateManager* fixed = _fixedUpdateManager.get()) {
+    fixed->Register(car);
+    car->TrackFixedDispatcher(fixed);
+  }
 
   if (ZelGameManager* gm = ZelGameManager::Instance())
     gm->CarSetup(_carSteeringHandler, CarType);
