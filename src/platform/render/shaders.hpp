@@ -97,7 +97,9 @@ float shadowFactor(vec3 n) {
   for (int y = -1; y <= 1; ++y)
     for (int x = -1; x <= 1; ++x)
       sum += texture(u_shadowMap, vec3(s.xy + vec2(x, y) * texel, s.z - bias));
-  return mix(1.0, sum / 9.0, u_shadowStrength);
+  // Fade out toward the edge of the shadow map instead of ending in a hard line.
+  float edge = min(min(s.x, 1.0 - s.x), min(s.y, 1.0 - s.y));
+  return mix(1.0, sum / 9.0, u_shadowStrength * smoothstep(0.0, 0.08, edge));
 }
 
 void main() {
