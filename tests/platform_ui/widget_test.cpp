@@ -155,6 +155,27 @@ TEST_F(UiTest, FilledImagesDrawOnlyTheirFilledPart) {
   EXPECT_EQ(bar->fillAmount(), 1);
 }
 
+TEST_F(UiTest, PreservedAspectFitsTheSpriteInsideTheRectangleAtThePivot) {
+  Canvas* cv = canvas();
+  Image* icon = Ui::createImage("Coin", cv->transform(), "coin");  // a square sprite
+  icon->rectTransform()->setSizeDelta({400, 100});  // centred: 200x50 pixels around (270, 480)
+  icon->preserveAspect = true;
+  Ui::updateLayout(engine());
+  UiMesh mesh;
+  icon->populate(mesh, 1);
+  ASSERT_EQ(mesh.vertices.size(), 4u);
+  EXPECT_FLOAT_EQ(mesh.vertices[0].position.x, 270 - 25);
+  EXPECT_FLOAT_EQ(mesh.vertices[2].position.x, 270 + 25);
+  EXPECT_FLOAT_EQ(mesh.vertices[2].position.y, 480 + 25);
+  // Pivot at the left: the rectangle now spans x 270..470 and the square sits at its left edge.
+  icon->rectTransform()->setPivot({0, 0.5f});
+  Ui::updateLayout(engine());
+  mesh.clear();
+  icon->populate(mesh, 1);
+  EXPECT_FLOAT_EQ(mesh.vertices[0].position.x, 270);
+  EXPECT_FLOAT_EQ(mesh.vertices[2].position.x, 320);
+}
+
 TEST_F(UiTest, SlicedImagesKeepCornersAndShrinkThemWhenTooSmall) {
   Canvas* cv = canvas();
   Image* b = box("Button", cv->transform(), {0, 0}, {600, 200});
