@@ -99,9 +99,8 @@ void CarMovementHandler::PoolVehicle(const PoolVehicleEvent& e) {
   _currentMidlineIndex = e.CurrentMidlineIndex();
   if (!_carTransform || !_body.get() || !_trackInfo) return;
   _roadForward = _trackInfo->GetRoadForward(_currentMidlineIndex, _carTransform->position(), 12.0f);
-  // The revived car faces the way it is about to drive (looking backwards would leave it pushing
-  // itself the wrong way along its own heading).
-  if (_roadForward.length() > 1e-5f) _carTransform->setRotation(Quat::lookRotation(_roadForward));
+  // The revived car looks against the road's direction (its heading then leads its push).
+  if (_roadForward.length() > 1e-5f) _carTransform->setRotation(Quat::lookRotation(-_roadForward));
   _spawnForceDelay = 0.2f;
   if (_carType == CarType::NPC) {
     _distanceFromMidLine = drawLane();
