@@ -56,9 +56,16 @@ TEST(MeshRendererMaterials, OwnCopyOnFirstUseLeavesTheSharedMaterialAlone) {
   a->setSharedMaterials({Material::create(), Material::create(Color::black())});
   EXPECT_EQ(a->materialForSubmesh(5), a->sharedMaterials()[1].get());
 
+  // Change counts belong to the mesh: every renderer of it sees a change, a new renderer is none.
   std::uint64_t rev = a->meshRevision();
   a->markMeshChanged();
-  EXPECT_NE(a->meshRevision(), rev);
+  EXPECT_GT(a->meshRevision(), rev);
+  EXPECT_EQ(b->meshRevision(), a->meshRevision());
+  MeshRenderer* c = engine.createObject("C")->addComponent<MeshRenderer>(mesh, shared);
+  EXPECT_EQ(c->meshRevision(), a->meshRevision());
+  rev = c->meshRevision();
+  c->setMesh(mesh);  // the same mesh again: a change
+  EXPECT_GT(b->meshRevision(), rev);
 
   a->object().transform().setPosition({10, 0, 0});
   a->object().transform().setLocalScale({2, 2, 2});

@@ -1,5 +1,7 @@
 #include "platform/render/mesh_renderer.hpp"
 
+#include <unordered_map>
+
 #include "platform/core/scene_object.hpp"
 #include "platform/render/component_registry.hpp"
 
@@ -9,10 +11,16 @@ std::uint64_t nextRevision() {
   static std::uint64_t counter = 0;
   return ++counter;
 }
+// Change counts by mesh. An address reused by a new mesh may inherit a count; the renderer tells
+// the meshes apart by ownership and rebuilds the copy anyway.
+std::unordered_map<const MeshData*, std::uint64_t>& revisions() {
+  static std::unordered_map<const MeshData*, std::uint64_t> r;
+  return r;
+}
 }  // namespace
 
 MeshRenderer::MeshRenderer(std::shared_ptr<const MeshData> mesh, std::shared_ptr<Material> material)
-    : mesh_(std::move(mesh)), meshRevision_(nextRevision()) {
+    : mesh_(std::move(mesh)) {
   if (material) setSharedMaterial(std::move(material));
 }
 
@@ -22,11 +30,20 @@ void MeshRenderer::onDisable() { ComponentRegistry<MeshRenderer>::remove(this); 
 const std::vector<MeshRenderer*>& MeshRenderer::all() { return ComponentRegistry<MeshRenderer>::all(); }
 
 void MeshRenderer::setMesh(std::shared_ptr<const MeshData> mesh) {
+  bool same = mesh && mesh == mesh_;
   mesh_ = std::move(mesh);
-  meshRevision_ = nextRevision();
+  if (same) markMeshChanged();
 }
 
-void MeshRenderer::markMeshChanged() { meshRevision_ = nextRevision(); }
+void MeshRenderer::markMeshChanged() {
+  if (mesh_) revisions()[mesh_.get()] = nextRevision();
+}
+
+std::uint64_t MeshRenderer::meshRevision() const {
+  if (!mesh_) return 0;
+  auto it = revisions().find(mesh_.get());
+  return it == revisions().end() ? 0 : it->second;
+}
 
 Material* MeshRenderer::material(std::size_t slot) {
   if (slot >= materials_.size() || !materials_[slot]) return nullptr;

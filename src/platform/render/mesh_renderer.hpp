@@ -21,11 +21,11 @@ class MeshRenderer : public Component {
   const std::shared_ptr<const MeshData>& mesh() const { return mesh_; }
   void setMesh(std::shared_ptr<const MeshData> mesh);
   // Call after changing the shared mesh's contents in place, so its GPU copy is rebuilt (once,
-  // for every renderer sharing it).
+  // for every renderer sharing it). Setting the same mesh again counts as a change too.
   void markMeshChanged();
-  // Grows with every mesh change of any renderer; the GPU copy is rebuilt when a renderer's
-  // revision is newer than the copy.
-  std::uint64_t meshRevision() const { return meshRevision_; }
+  // The change count of this renderer's mesh (shared by every renderer of that mesh); the GPU
+  // copy is rebuilt when it is newer than the copy. New renderers of a mesh cause no rebuild.
+  std::uint64_t meshRevision() const;
 
   // The materials as shared with other renderers.
   const std::vector<std::shared_ptr<Material>>& sharedMaterials() const { return materials_; }
@@ -57,7 +57,6 @@ class MeshRenderer : public Component {
 
  private:
   std::shared_ptr<const MeshData> mesh_;
-  std::uint64_t meshRevision_ = 0;
   std::vector<std::shared_ptr<Material>> materials_;
   std::vector<bool> owned_;
 };

@@ -288,7 +288,7 @@ struct RenderSystem::Gpu {
     bool sameSource = !g.source.expired() && g.source.lock() == src;
     if (g.vao && sameSource && r.meshRevision() <= g.revision) return &g;
     release(g);
-    g.revision = sameSource ? std::max(g.revision, r.meshRevision()) : r.meshRevision();
+    g.revision = r.meshRevision();
     g.source = src;
     const MeshData& m = *src;
     std::vector<Vec3> computedNormals;
