@@ -130,6 +130,17 @@ TEST(OSM2Vialith, HighStreetBecomesARoadAlongTheStreet) {
   float worst = 0;
   for (const Vec3& p : midline) worst = std::max(worst, distanceToPolyline(p, local));
   EXPECT_LT(worst, 3.0f);
+
+  // The road file keeps the markers.
+  roadvex::testing::TempDir dir;
+  saveRoadFile(dir / "high_street.json", road);
+  RoadData back = loadRoadFile(dir / "high_street.json");
+  ASSERT_EQ(back.markers.size(), road.markers.size());
+  for (std::size_t i = 0; i < back.markers.size(); ++i) {
+    EXPECT_NEAR(back.markers[i].position.x, road.markers[i].position.x, 1e-3f);
+    EXPECT_NEAR(back.markers[i].yaw, road.markers[i].yaw, 1e-3f);
+  }
+  EXPECT_EQ(back.width, 8.0f);
 }
 
 TEST(OSM2Vialith, LaneScaleRoundaboutAndLongest) {

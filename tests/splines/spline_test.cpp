@@ -203,6 +203,8 @@ TEST(SplineComponents, LineAndFollowerTrackTheSpline) {
   auto* renderer = obj->getComponent<LineRenderer>();
   ASSERT_NE(renderer, nullptr);
   EXPECT_EQ(renderer->positionCount(), 48);
+  EXPECT_FALSE(renderer->useWorldSpace) << "offsets from the start position are drawn as local points";
+  EXPECT_EQ(renderer->positions(), ZelSpline::GetSmoothArray3D(kBend, 16, 10, false));
   EXPECT_FLOAT_EQ(renderer->startWidth, 0.5f);
   EXPECT_FLOAT_EQ(renderer->endWidth, 0.2f);
 

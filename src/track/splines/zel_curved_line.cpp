@@ -16,7 +16,11 @@ std::vector<roadvex::platform::Vec3> ZelCurvedLine::LinePoints(const ZelSplineSc
 void ZelCurvedLine::onStart() {
   if (!spline) spline = object().getComponent<ZelSplineScript>();
   if (!lineRenderer) lineRenderer = object().getComponent<LineRenderer>();
-  if (!lineRenderer) lineRenderer = object().addComponent<LineRenderer>();
+  if (!lineRenderer) {
+    // A renderer of our own draws in the spline's space: offsets from startPos are local points.
+    lineRenderer = object().addComponent<LineRenderer>();
+    if (spline) lineRenderer->useWorldSpace = spline->worldSpace;
+  }
 }
 
 void ZelCurvedLine::onLateUpdate() {
