@@ -76,6 +76,7 @@ TEST(ZelTriangulator, SelfIntersectingPolygonStopsWithPartialCap) {
   auto idx = ZelTriangulator(p).Triangulate();
   EXPECT_EQ(idx.size() % 3, 0u);
   EXPECT_LT(idx.size(), 3u * (p.size() - 2)) << "not every ear can be cut";
+  EXPECT_GT(idx.size(), 0u) << "the ears found before the budget ran out are kept";
   for (int i : idx) EXPECT_LT(static_cast<std::size_t>(i), p.size());
 }
 
