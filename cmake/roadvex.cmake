@@ -30,6 +30,8 @@ function(roadvex_test name)
   target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}/src" "${CMAKE_SOURCE_DIR}/tests")
   target_compile_options(${name} PRIVATE ${ROADVEX_WARNINGS})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} roadvex_test_support GTest::gtest_main GTest::gmock)
+  # Two variables: ENVIRONMENT takes one here (a list would be split into separate properties).
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "ROADVEX_SOURCE_DIR=${CMAKE_SOURCE_DIR};ROADVEX_BUILD_DIR=${CMAKE_BINARY_DIR}")
+    PROPERTIES ENVIRONMENT "ROADVEX_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+               ENVIRONMENT_MODIFICATION "ROADVEX_BUILD_DIR=set:${CMAKE_BINARY_DIR}")
 endfunction()
