@@ -48,7 +48,7 @@ constexpr Color orangeShadow = Color::hex(0xC46F00);
 constexpr Color red = Color::hex(0xE84855);
 constexpr Color grey = Color::hex(0x8A94A6);
 constexpr Color greyShadow = Color::hex(0x5F6878);
-constexpr Color card = Color::hex(0xFFFFFF, 0.97f);
+constexpr Color card = Color::hex(0xFFFFFF);
 constexpr Color panel = Color::hex(0x1B2440, 0.72f);
 constexpr Color backdrop = Color::hex(0x0B1020, 0.65f);
 constexpr Color cantBuy = Color::hex(0xFFB3B3);
@@ -197,10 +197,10 @@ UpgradeView* upgradeView(const std::string& title, const std::string& buttonName
                              palette::textDark, false);
   place(caption, {0.5f, 1}, {0, -190}, {420, 70}, {0.5f, 1});
   TextLabel* levelCaption = label(title + "LevelCaption", box->transform(), "LEVEL", 38, palette::grey, false);
-  place(levelCaption, {0.5f, 1}, {-40, -270}, {180, 50}, {0.5f, 1});
+  place(levelCaption, {0.5f, 1}, {-50, -270}, {180, 50}, {0.5f, 1});
   levelCaption->alignment = TextAnchor::MiddleRight;
   TextLabel* level = label(title + "Level", box->transform(), "0", 48, palette::textDark, false);
-  place(level, {0.5f, 1}, {60, -266}, {100, 56}, {0.5f, 1});
+  place(level, {0.5f, 1}, {100, -266}, {100, 56}, {0.5f, 1});
   level->alignment = TextAnchor::MiddleLeft;
 
   BigButton buy = bigButton(buttonName, box->transform(), "", palette::play, palette::playShadow, {0.5f, 0}, {0, 110},
@@ -315,7 +315,7 @@ void buildGameScreen(Transform& parent, ButtonMethods* methods, TutorialHandScri
   collectedScript->label.reset(collected);
 
   Button* home = roundIconButton("HomeButton", t, "arrow", palette::blue, {0, 1}, {110, -125}, 140);
-  home->object().transform().children().front()->setLocalRotation(Quat::euler(0, 0, 180));
+  home->object().transform().children().back()->setLocalRotation(Quat::euler(0, 0, 180));
   onClick<&ButtonMethods::OnClickLoadMainMenu>(home, methods);
 
   TextLabel* tap = label("SteerHint", t, UpperCase(LocalizedText("DragToSteer", "Drag to steer")), 44);
@@ -335,13 +335,13 @@ void buildGameScreen(Transform& parent, ButtonMethods* methods, TutorialHandScri
 // ---- end screens
 
 TextLabel* rewardRow(const std::string& name, Transform& parent, const std::string& caption, float y, float size) {
-  TextLabel* left = label(name + "Caption", parent, caption, size * 0.75f, palette::textDark, false);
-  place(left, {0.5f, 0.5f}, {-60, y}, {520, size + 20}, {1, 0.5f});
+  TextLabel* left = label(name + "Caption", parent, caption, size * 0.6f, palette::textDark, false);
+  place(left, {0.5f, 0.5f}, {-40, y}, {400, size + 20}, {1, 0.5f});
   left->alignment = TextAnchor::MiddleRight;
   Image* coin = decoration(name + "Coin", parent, "coin", Color::white());
-  place(coin, {0.5f, 0.5f}, {0, y}, {size, size});
+  place(coin, {0.5f, 0.5f}, {-20 + size * 0.5f, y}, {size, size});
   TextLabel* amount = label(name, parent, "0", size, palette::orange, false);
-  place(amount, {0.5f, 0.5f}, {60, y}, {360, size + 20}, {0, 0.5f});
+  place(amount, {0.5f, 0.5f}, {size, y}, {440 - size, size + 20}, {0, 0.5f});
   amount->alignment = TextAnchor::MiddleLeft;
   amount->outlineWidth = 2;
   amount->outlineColor = Color::hex(0x7A3E00, 0.6f);
@@ -368,7 +368,7 @@ void buildLevelCompletedScreen(Transform& parent, ButtonMethods* methods) {
   TextLabel* bonus = rewardRow("TimeBonusAmount", t, UpperCase(LocalizedText("TimeBonus", "Time bonus")), -30, 72);
   Image* rule = decoration("RewardRule", t, "white", Color::hex(0xD5DAE3));
   place(rule, {0.5f, 0.5f}, {0, -100}, {760, 6});
-  TextLabel* total = rewardRow("TotalRewardAmount", t, UpperCase(LocalizedText("Total", "Total")), -180, 96);
+  TextLabel* total = rewardRow("TotalRewardAmount", t, UpperCase(LocalizedText("Total", "Total")), -180, 88);
   BigButton next = bigButton("NextLevelButton", t, UpperCase(LocalizedText("NextLevel", "Next level")), palette::play,
                              palette::playShadow, {0.5f, 0}, {0, 120}, {640, 190}, 80);
   onClick<&ButtonMethods::OnClickSetupLevel>(next.button, methods);
