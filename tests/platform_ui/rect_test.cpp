@@ -92,6 +92,33 @@ TEST_F(UiTest, ScaleAndRotationOfTheTransformApplyToCornersAndHits) {
   EXPECT_FALSE(r->containsScreenPoint({270 + 45, 480}));
 }
 
+TEST_F(UiTest, MovingTheTransformMovesTheAnchoredPosition) {
+  Canvas* cv = canvas();
+  UiRect* base = Ui::createWidget("JoystickBase", cv->transform());
+  base->setAnchors({0, 0}, {0, 0});
+  base->setSizeDelta({200, 200});
+  UiRect* knob = Ui::createWidget("Knob", base->transform());
+  knob->setSizeDelta({80, 80});
+  Ui::updateLayout(engine());
+  // Put the base where a finger touched (screen pixels); the knob a little to the right of it.
+  base->transform().setPosition({100, 300, 0});
+  knob->transform().setPosition({130, 300, 0});
+  EXPECT_EQ(base->anchoredPosition(), Vec2(200, 600)) << "canvas units from the lower-left anchor";
+  EXPECT_EQ(knob->anchoredPosition(), Vec2(60, 0)) << "measured from the base's centre";
+  Ui::updateLayout(engine());
+  EXPECT_EQ(base->transform().position(), Vec3(100, 300, 0)) << "layout keeps the moved place";
+  knob->setSizeDelta({100, 100});
+  EXPECT_EQ(knob->anchoredPosition(), Vec2(60, 0)) << "other setters leave the position alone";
+  // A taller screen keeps the base at its anchored place from the bottom.
+  Device::setScreenSize({540, 1200});
+  Ui::updateLayout(engine());
+  EXPECT_EQ(base->transform().position(), Vec3(100, 300, 0));
+  // Tweening one axis of the world position moves the anchored position too.
+  Tweens::moveAxis(knob->transform(), Axis::X, 150, 1);
+  Tweens::update(1, 1);
+  EXPECT_EQ(knob->anchoredPosition(), Vec2(100, 0));
+}
+
 struct ScaleCase {
   Vec2 screen;
   float match;

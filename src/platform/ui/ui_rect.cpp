@@ -8,36 +8,37 @@ namespace {
 Vec2 mul(Vec2 a, Vec2 b) { return {a.x * b.x, a.y * b.y}; }
 }  // namespace
 
-void UiRect::setAnchorMin(Vec2 v) { anchorMin_ = v; applyPlacement(); }
-void UiRect::setAnchorMax(Vec2 v) { anchorMax_ = v; applyPlacement(); }
-void UiRect::setAnchors(Vec2 min, Vec2 max) { anchorMin_ = min; anchorMax_ = max; applyPlacement(); }
-void UiRect::setPivot(Vec2 v) { pivot_ = v; applyPlacement(); }
-void UiRect::setAnchoredPosition(Vec2 v) { anchoredPosition_ = v; applyPlacement(); }
-void UiRect::setSizeDelta(Vec2 v) { sizeDelta_ = v; applyPlacement(); }
+// Every setter first takes over a direct move of the transform, so it changes only what it names.
+void UiRect::setAnchorMin(Vec2 v) { syncFromTransform(); anchorMin_ = v; place(); }
+void UiRect::setAnchorMax(Vec2 v) { syncFromTransform(); anchorMax_ = v; place(); }
+void UiRect::setAnchors(Vec2 min, Vec2 max) { syncFromTransform(); anchorMin_ = min; anchorMax_ = max; place(); }
+void UiRect::setPivot(Vec2 v) { syncFromTransform(); pivot_ = v; place(); }
+void UiRect::setAnchoredPosition(Vec2 v) { anchoredPosition_ = v; place(); }
+void UiRect::setSizeDelta(Vec2 v) { syncFromTransform(); sizeDelta_ = v; place(); }
 
 void UiRect::stretchToParent() {
   anchorMin_ = {0, 0};
   anchorMax_ = {1, 1};
   anchoredPosition_ = {};
   sizeDelta_ = {};
-  applyPlacement();
+  place();
 }
 
-Vec2 UiRect::offsetMin() const { return anchoredPosition_ - mul(sizeDelta_, pivot_); }
-Vec2 UiRect::offsetMax() const { return anchoredPosition_ + mul(sizeDelta_, Vec2{1, 1} - pivot_); }
+Vec2 UiRect::offsetMin() const { return anchoredPosition() - mul(sizeDelta_, pivot_); }
+Vec2 UiRect::offsetMax() const { return anchoredPosition() + mul(sizeDelta_, Vec2{1, 1} - pivot_); }
 
 void UiRect::setOffsetMin(Vec2 v) {
   const Vec2 change = v - offsetMin();
   sizeDelta_ -= change;
   anchoredPosition_ += mul(change, Vec2{1, 1} - pivot_);
-  applyPlacement();
+  place();
 }
 
 void UiRect::setOffsetMax(Vec2 v) {
   const Vec2 change = v - offsetMax();
   sizeDelta_ += change;
   anchoredPosition_ += mul(change, pivot_);
-  applyPlacement();
+  place();
 }
 
 UiRect* UiRect::parentRect() const {
@@ -63,8 +64,9 @@ Rect UiRect::rect() const {
 
 void UiRect::setSize(Vec2 size) {
   const Rect p = parentArea();
+  syncFromTransform();
   sizeDelta_ = size - mul(p.size(), anchorMax_ - anchorMin_);
-  applyPlacement();
+  place();
 }
 
 void UiRect::setSizeAxis(int axis, float length) {
@@ -73,15 +75,33 @@ void UiRect::setSizeAxis(int axis, float length) {
   setSize(s);
 }
 
-void UiRect::applyPlacement() {
-  if (rootSized_ || !parentRect()) return;
+Vec2 UiRect::anchorReference() const {
   const Rect p = parentArea();
   const Vec2 a0 = p.min() + mul(p.size(), anchorMin_);
   const Vec2 a1 = p.min() + mul(p.size(), anchorMax_);
-  const Vec2 reference = a0 + mul(a1 - a0, pivot_);
-  const Vec2 local = reference + anchoredPosition_;
+  return a0 + mul(a1 - a0, pivot_);
+}
+
+void UiRect::syncFromTransform() const {
+  if (!placed_ || rootSized_ || !parentRect()) return;
+  const Vec3 lp = transform().localPosition();
+  if (lp.x == applied_.x && lp.y == applied_.y) return;
+  anchoredPosition_ = Vec2{lp.x, lp.y} - anchorReference();
+  applied_ = {lp.x, lp.y};
+}
+
+void UiRect::applyPlacement() {
+  syncFromTransform();
+  place();
+}
+
+void UiRect::place() {
+  if (rootSized_ || !parentRect()) return;
+  const Vec2 local = anchorReference() + anchoredPosition_;
   const Vec3 old = transform().localPosition();
   if (old.x != local.x || old.y != local.y) transform().setLocalPosition({local.x, local.y, old.z});
+  applied_ = local;
+  placed_ = true;
 }
 
 std::array<Vec3, 4> UiRect::worldCorners() const {

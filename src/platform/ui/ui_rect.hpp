@@ -30,7 +30,12 @@ class UiRect : public Component {
   Vec2 anchorMin() const { return anchorMin_; }
   Vec2 anchorMax() const { return anchorMax_; }
   Vec2 pivot() const { return pivot_; }
-  Vec2 anchoredPosition() const { return anchoredPosition_; }
+  // Moving the transform directly (setPosition, a tween of an axis) moves the anchored position
+  // with it, so both always describe the same place.
+  Vec2 anchoredPosition() const {
+    syncFromTransform();
+    return anchoredPosition_;
+  }
   Vec2 sizeDelta() const { return sizeDelta_; }
   void setAnchorMin(Vec2 v);
   void setAnchorMax(Vec2 v);
@@ -65,12 +70,22 @@ class UiRect : public Component {
   // Puts the transform's local x and y where the anchors and anchoredPosition say (z stays).
   void applyPlacement();
 
+ protected:
+  void onCreate() override { place(); }
+
  private:
   friend class Canvas;
   Rect parentArea() const;
+  Vec2 anchorReference() const;
+  // Takes over a move of the transform made since the last placement.
+  void syncFromTransform() const;
+  // Writes the transform from the fields as they stand.
+  void place();
 
   Vec2 anchorMin_{0.5f, 0.5f}, anchorMax_{0.5f, 0.5f}, pivot_{0.5f, 0.5f};
-  Vec2 anchoredPosition_{};
+  mutable Vec2 anchoredPosition_{};
+  mutable Vec2 applied_{};  // local x, y as last placed
+  mutable bool placed_ = false;
   Vec2 sizeDelta_{100, 100};
   // Set on a root canvas: its size comes from the screen, not from a parent.
   bool rootSized_ = false;
