@@ -56,6 +56,7 @@ AppOptions parseOptions(const std::vector<std::string>& args) {
       throw std::invalid_argument("unknown option '" + a + "' (see roadvex --help)");
     }
   }
+  if (o.levels && !o.autoplay) throw std::invalid_argument("--levels needs --autoplay");
   return o;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/autoplay_bot.hpp"
 #include "platform/audio/audio_mixer.hpp"
 #include "platform/core/device.hpp"
 #include "platform/core/log.hpp"
@@ -50,6 +51,7 @@ struct PlatformServices::Impl {
   std::unique_ptr<RenderSystem> render;
   std::unique_ptr<UiRenderer> uiRenderer;
   InputScriptActions script;
+  std::unique_ptr<AutoplayBot> bot;
 };
 
 PlatformServices::PlatformServices(Engine& engine, const AppOptions& options)
@@ -61,6 +63,7 @@ PlatformServices::PlatformServices(Engine& engine, const AppOptions& options)
   engine.addSystem(&impl_->mixer);
   impl_->sdk = std::make_unique<DefaultPublisherSdk>(&engine);
   PublisherSdk::setInstance(impl_->sdk.get());
+  if (options.autoplay) impl_->bot = std::make_unique<AutoplayBot>(engine, impl_->script, options.levels);
   if (!options.headless) {
     WindowOptions w;
     w.width = options.windowWidth;
@@ -76,6 +79,7 @@ PlatformServices::PlatformServices(Engine& engine, const AppOptions& options)
 }
 
 PlatformServices::~PlatformServices() {
+  impl_->bot.reset();
   PublisherSdk::setInstance(nullptr);
   Engine& engine = impl_->engine;
   if (impl_->uiRenderer) {
@@ -118,7 +122,9 @@ void PlatformServices::pumpWindowEvents() {
   }
 }
 
-void PlatformServices::beforeFrame() {}
+void PlatformServices::beforeFrame() {
+  if (impl_->bot) impl_->bot->update();
+}
 
 bool PlatformServices::saveScreenshot(const std::filesystem::path& file) {
   if (!impl_->render) {

@@ -66,7 +66,8 @@ TEST(InputScriptTest, PlaysAgainstTheClockWithClickAcrossTwoFrames) {
 }
 
 TEST(AppOptionsTest, ParsesAndRejects) {
-  auto o = parseOptions({"--headless", "--seconds", "3", "--trace", "--data-dir", "/tmp/d", "--window", "600x800", "--levels", "3"});
+  auto o = parseOptions({"--headless", "--seconds", "3", "--trace", "--data-dir", "/tmp/d", "--window", "600x800", "--autoplay", "--levels", "3"});
+  EXPECT_THROW(parseOptions({"--levels", "3"}), std::invalid_argument);
   EXPECT_TRUE(o.headless);
   EXPECT_DOUBLE_EQ(*o.seconds, 3.0);
   EXPECT_EQ(o.dataDir->string(), "/tmp/d");
