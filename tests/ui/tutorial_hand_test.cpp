@@ -51,6 +51,9 @@ TEST_F(TutorialHandTest, PressedModeFadesOutAfterReleaseWhileAlwaysModeStays) {
   frame();
   EXPECT_TRUE(hand()->HandVisible());
   EXPECT_EQ(hand()->hand->sprite->name, "hand");
+  // It sits under the pointer: (100, 100) of a 540 x 960 screen on the 1080 x 1920 canvas.
+  EXPECT_NEAR(hand()->handTRN->anchoredPosition().x, (100.0f / 540 - 0.5f) * 1080, 0.5f);
+  EXPECT_NEAR(hand()->handTRN->anchoredPosition().y, (100.0f / 960 - 0.5f) * 1920, 0.5f);
   run(0.15f);
   EXPECT_EQ(hand()->hand->sprite->name, "hand_pressed");
   Input::feedPointerUp(point.x, point.y);
