@@ -214,6 +214,17 @@ TEST_F(UiTest, FindClickablePointGivesTheCentreOfAnActiveInteractableButton) {
   EXPECT_FALSE(Ui::findClickablePoint(engine(), "PlayButton").has_value());
 }
 
+TEST_F(UiTest, ATextOnlyButtonCatchesThePointer) {
+  Canvas* cv = canvas();
+  TextLabel* skip = Ui::createLabel("SkipButton", cv->transform(), "SKIP", 40);
+  skip->rectTransform()->setSizeDelta({200, 80});
+  auto* button = skip->object().addComponent<Button>();
+  int clicks = 0;
+  button->onClick += Delegate<void()>::callable([&] { ++clicks; });
+  clickAt({270, 480});
+  EXPECT_EQ(clicks, 1);
+}
+
 TEST_F(UiTest, FindClickablePointPrefersTheUncoveredOfTwoSameNamedButtons) {
   Canvas* cv = canvas();
   Image* first = box("Next", cv->transform(), {0, 0}, {200, 200});

@@ -37,8 +37,6 @@ TextLayout layoutText(const std::string& text, float fontSize, float maxWidth, b
 
 class TextLabel : public Graphic {
  public:
-  TextLabel() { raycastTarget = false; }
-
   std::string text;
   float fontSize = 40;
   TextAnchor alignment = TextAnchor::MiddleCenter;
