@@ -21,7 +21,8 @@ using namespace Kelvaro::Roadvex;
 using nlohmann::json;
 using roadvex::platform::Failure;
 
-constexpr std::size_t kMaxPoints = 100000;
+// Ear clipping takes time growing with the square of the points (or worse for odd shapes).
+constexpr std::size_t kMaxPoints = 20000;
 
 float parseFloat(const std::string& text, const std::string& flag) {
   float v = 0.0f;
@@ -99,6 +100,9 @@ int runSplineMesh(const std::vector<std::string>& args) {
 
   auto control = readPoints(pos.front());
   if (control.size() < 3) throw Failure("a spline mesh needs at least 3 points, got {0}", control.size());
+  if (control.size() * static_cast<std::size_t>(segments) > kMaxPoints)
+    throw Failure("{0} points x {1} segments is more than {2} curve points; use fewer --segments", control.size(),
+                  static_cast<int>(segments), kMaxPoints);
   auto curve = ZelSpline::GetSmoothArray3D(control, static_cast<int>(segments), handle, true);
   MeshData mesh = SplineMeshBuilder::Build(curve, shape);
   std::ostringstream obj;

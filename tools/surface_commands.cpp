@@ -20,7 +20,8 @@ using namespace Kelvaro::Roadvex;
 using nlohmann::json;
 using roadvex::platform::Failure;
 
-constexpr std::size_t kMaxAreaPoints = 100000;
+// Ear clipping an outline takes time growing with the cube of its points in the worst case.
+constexpr std::size_t kMaxAreaPoints = 4000;
 constexpr double kMaxCoordinate = 1.0e7;
 
 float parseCoordinate(const std::string& text, const char* what) {
@@ -59,6 +60,10 @@ std::vector<QuorraTriangle> readAreas(const std::string& path, std::size_t& area
   if (!areas.is_array()) throw Failure("'{0}': expected a list of areas (or {{\"areas\": [...]}})", path);
   std::vector<QuorraTriangle> tris;
   areaCount = areas.size();
+  std::size_t totalPoints = 0;
+  for (const json& a : areas)
+    if (a.is_object() && a.contains("points") && a["points"].is_array()) totalPoints += a["points"].size();
+  const bool showProgress = totalPoints >= 5000;
   for (std::size_t i = 0; i < areas.size(); ++i) {
     const std::string where = "area " + std::to_string(i);
     const json& a = areas[i];
@@ -75,7 +80,9 @@ std::vector<QuorraTriangle> readAreas(const std::string& path, std::size_t& area
     }
     auto t = QuorraArea::TrianglesOf(outline, type);
     tris.insert(tris.end(), t.begin(), t.end());
+    if (showProgress) std::cerr << "\rtriangulating areas: " << (i + 1) << " / " << areas.size() << std::flush;
   }
+  if (showProgress) std::cerr << "\n";
   return tris;
 }
 

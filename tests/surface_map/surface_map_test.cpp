@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -205,16 +206,36 @@ TEST(QuorraFile, BuiltTreeRespectsLimitsAndRoundTrips) {
     }
   EXPECT_EQ(back.Lookup({-1, 0, 5}, SurfaceType::CUSTOM01), SurfaceType::CUSTOM01);
 
-  // Many triangles in one spot: splitting stops at the depth limit.
+  // Many small triangles in one spot of a large map: the tree goes down to the depth limit there
+  // and no further.
   std::vector<QuorraTriangle> crowd;
-  for (int k = 0; k < 60; ++k) crowd.push_back({{0, 0, 0}, {0.001f, 0, 0}, {0, 0, 0.001f}, SurfaceType::MUD});
+  for (int k = 0; k < 60; ++k) {
+    float x = 100.0f + static_cast<float>(k % 8) * 0.01f, z = 100.0f + static_cast<float>(k / 8) * 0.01f;
+    crowd.push_back({{x, 0, z}, {x + 0.01f, 0, z}, {x, 0, z + 0.01f}, SurfaceType::MUD});
+  }
   crowd.push_back({{0, 0, 0}, {1000, 0, 0}, {0, 0, 1000}, SurfaceType::GRASS});
+  crowd.push_back({{1000, 0, 1000}, {1000, 0, 999}, {999, 0, 1000}, SurfaceType::SNOW});
   QuorraTree deep = QuorraFile::Build(crowd);
   int maxDepth = 0;
   for (const auto& n : deep.nodes) maxDepth = std::max(maxDepth, n->currentDepth);
   EXPECT_EQ(maxDepth, QuorraNode::maxDepth);
   EXPECT_EQ(deep.Lookup({500, 0, 100}, SurfaceType::DIRT), SurfaceType::GRASS);
-  EXPECT_EQ(deep.Lookup({0.0001f, 0, 0.0001f}, SurfaceType::DIRT), SurfaceType::MUD);
+  EXPECT_EQ(deep.Lookup({100.003f, 0, 100.002f}, SurfaceType::DIRT), SurfaceType::MUD);
+  EXPECT_EQ(deep.Lookup({999.9f, 0, 999.9f}, SurfaceType::DIRT), SurfaceType::SNOW);
+
+  // A fan of long triangles meeting in one corner: the nodes at the hub stay leaves instead of
+  // repeating the whole list at every level.
+  std::vector<QuorraTriangle> fan;
+  for (int k = 0; k < 400; ++k) {
+    float a0 = 1.5f * static_cast<float>(k) / 400.0f, a1 = 1.5f * static_cast<float>(k + 1) / 400.0f;
+    fan.push_back({{0, 0, 0}, {100 * std::cos(a0), 0, 100 * std::sin(a0)}, {100 * std::cos(a1), 0, 100 * std::sin(a1)},
+                   SurfaceType::SAND});
+  }
+  QuorraTree hub = QuorraFile::Build(fan);
+  EXPECT_LT(hub.nodes.size(), 2000u);
+  EXPECT_EQ(hub.Lookup({50, 0, 50}, SurfaceType::DIRT), SurfaceType::SAND);
+  EXPECT_EQ(hub.Lookup({0.5f, 0, 0.1f}, SurfaceType::DIRT), SurfaceType::SAND);
+  EXPECT_EQ(hub.Lookup({99, 0, 99}, SurfaceType::DIRT), SurfaceType::DIRT);
 }
 
 TEST(QuorraFile, PointInRootButInNoLeafFallsBack) {

@@ -58,6 +58,7 @@ void putF32(std::vector<std::uint8_t>& out, float f) {
 
 constexpr std::size_t kRecordHead = 40;  // id, depth, 4 floats, 4 child ids
 constexpr std::size_t kTriangleBytes = 25;
+constexpr std::size_t kMaxBuildNodes = 1u << 16;
 
 }  // namespace
 
@@ -255,14 +256,21 @@ QuorraTree QuorraFile::Build(const std::vector<QuorraTriangle>& input) {
                                {n->minX, mx, n->minY, my},   // SW
                                {mx, n->maxX, n->minY, my}};  // SE
     std::vector<int> quads[4];
-    bool reduces = false;
+    std::size_t listed = 0;
     for (int q = 0; q < 4; ++q) {
       for (int i : mine)
         if (overlaps(tris[static_cast<std::size_t>(i)], rects[q][0], rects[q][1], rects[q][2], rects[q][3]))
           quads[q].push_back(i);
-      if (quads[q].size() < mine.size()) reduces = true;
+      listed += quads[q].size();
     }
-    if (!reduces) {
+    // Splitting pays while the quadrants together list at most about twice the node's triangles
+    // (with some slack for small nodes, whose neighbours' triangles touch the quadrant borders):
+    // long thin triangles crossing the node, or many meeting in one spot such as a fan's hub, would
+    // otherwise be repeated in every node along them down to the last level. The node budget is a
+    // last bound on the file's size.
+    const std::size_t slack = 4 * static_cast<std::size_t>(QuorraNode::maxTriangles);
+    const bool worthIt = listed <= 2 * mine.size() + slack && tree.nodes.size() + 4 <= kMaxBuildNodes;
+    if (!worthIt) {
       n->triangleIndexes = std::move(mine);
       continue;
     }

@@ -34,7 +34,9 @@ class QuorraFile {
 
   // A quad tree over the triangles' bounding rectangle: a node with more than maxTriangles
   // triangles is split into four quadrants (NW, NE, SW, SE; north is +z) until maxDepth, unless
-  // no quadrant would hold fewer triangles than the node. Triangles without area are dropped, and
+  // the quadrants together would list more than about twice its triangles (long thin triangles
+  // crossing it) or the tree reached 65536 nodes; such nodes stay leaves with more than
+  // maxTriangles. Triangles without area are dropped, and
   // the rest are stored in the winding whose edges count as inside. Where triangles overlap (or
   // share an edge), the earlier one wins in lookups.
   static QuorraTree Build(const std::vector<QuorraTriangle>& triangles);
