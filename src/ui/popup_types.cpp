@@ -80,6 +80,7 @@ PopupFrame frame(const std::string& name, Transform* parent, Vec2 cardSize) {
 
 TextLabel* text(const std::string& name, Transform& parent, float size, float y, Color color = kText) {
   TextLabel* l = Ui::createLabel(name, parent, "", size, color);
+  l->raycastTarget = false;
   l->rectTransform()->setAnchors({0.5f, 1}, {0.5f, 1});
   l->rectTransform()->setPivot({0.5f, 1});
   l->rectTransform()->setAnchoredPosition({0, y});

@@ -125,6 +125,17 @@ TEST_F(InterfaceTest, StoppedTimerReportsSecondsLeftRoundedUpAndTheCompletedScre
   EXPECT_TRUE(activeInHierarchy("TapToContinue"));
 }
 
+TEST_F(InterfaceTest, PlayingLeavesTheScreenFreeForTheSteeringDragExceptTheHomeButton) {
+  ASSERT_TRUE(click("StartButton"));
+  const Vec2 screen = Device::screenSize();
+  for (Vec2 p : {Vec2{screen.x / 2, screen.y / 2}, Vec2{screen.x / 2, screen.y * 0.073f}, Vec2{screen.x / 2, screen.y * 0.95f},
+                 Vec2{screen.x / 2, screen.y * 0.85f}})
+    EXPECT_FALSE(EventSystem::isPointerOverUi(engine(), p)) << p.x << "," << p.y;
+  std::optional<Vec2> home = Ui::findClickablePoint(engine(), "HomeButton");
+  ASSERT_TRUE(home.has_value());
+  EXPECT_TRUE(EventSystem::isPointerOverUi(engine(), Input::windowToScreen(*home)));
+}
+
 TEST(TimerFormat, TwoDigitsBeforeThePointAndOneAfter) {
   const std::vector<std::pair<float, const char*>> table = {
       {60.0f, "60.0"}, {9.5f, "09.5"}, {0.3f, "00.3"}, {0.0000012f, "00.0"}, {-0.0000012f, "00.0"}, {59.900002f, "59.9"}};

@@ -79,6 +79,8 @@ TextLabel* label(const std::string& name, Transform& parent, const std::string& 
   TextLabel* l = Ui::createLabel(name, parent, text, size, color);
   l->shadow = shadow;
   l->wrap = false;
+  // Plain text never takes the pointer from the steering drag or the buttons beneath it.
+  l->raycastTarget = false;
   return l;
 }
 
