@@ -52,11 +52,11 @@ class CameraScript : public roadvex::platform::Component {
 
   // ---- designer-set: the main camera on the rig (portrait 540 x 960 arcade chase)
   // Camera position in the rig's frame: behind (-z) and above the car.
-  roadvex::platform::Vec3 cameraOffset{0.0f, 5.6f, -9.5f};
+  roadvex::platform::Vec3 cameraOffset{0.0f, 6.2f, -9.8f};
   // Degrees the camera looks down from the rig's horizon.
-  float cameraPitch = 17.0f;
+  float cameraPitch = 21.0f;
   // Vertical field of view in degrees.
-  float fieldOfView = 64.0f;
+  float fieldOfView = 62.0f;
   float farClipPlane = 450.0f;
   // The camera that these values place; set by CreateRig or on the component.
   roadvex::platform::Ref<roadvex::platform::Camera> viewCamera;

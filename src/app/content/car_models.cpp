@@ -177,12 +177,12 @@ void buildPlayer(Parts& p) {
   addBlock(p.glass(), glass, kGlass);
   Block roof = roofOver(glass, 0.07f);
   addBlock(p.paint(), roof, kWhite);
-  // Bonnet vents and a black front splitter, rear diffuser.
-  addBlock(p.trim(), box(-0.92f, 0.92f, 0.12f, 0.26f, 2.02f, 2.3f), kTrim);
+  // A black front splitter and a rear diffuser.
+  addBlock(p.trim(), box(-0.9f, 0.9f, 0.12f, 0.26f, 2.0f, 2.25f), kTrim);
   addBlock(p.trim(), box(-0.88f, 0.88f, 0.14f, 0.3f, -2.28f, -2.05f), kTrim);
   // Rear wing on two posts.
   for (float x : {-0.55f, 0.55f}) addBlock(p.trim(), box(x - 0.04f, x + 0.04f, 0.7f, 0.94f, -2.02f, -1.9f), kTrim);
-  addBlock(p.paint(), box(-0.88f, 0.88f, 0.92f, 0.98f, -2.14f, -1.8f), kWhite);
+  addBlock(p.trim(), box(-0.88f, 0.88f, 0.92f, 0.97f, -2.12f, -1.84f), kTrim);
   addLights(p.head(), body, true, 0.55f, 0.08f, 0.38f, 1.28f, kHeadLight);
   addLights(p.tail(), body, false, 0.64f, 0.08f, 0.5f, 1.3f, kTailLight);
   addHull(p, body, roof);
@@ -355,7 +355,7 @@ const SharedMaterials& sharedMaterials() {
     s.trim->smoothness = 0.1f;
     s.glass = Material::create();
     s.glass->name = "CarGlass";
-    s.glass->smoothness = 0.9f;
+    s.glass->smoothness = 0.6f;
     auto light = [](const char* name, const Color& emission) {
       auto m = Material::create();
       m->name = name;
