@@ -32,9 +32,13 @@ namespace {
 SceneObject* buildCar(Engine& engine, Transform* parent) {
   SceneObject* root = engine.createObject("Car", parent);
   auto* body = root->addComponent<roadvex::platform::Body>();
-  body->setMass(1.0f);
+  // Heavy enough that the enemy's bump impulse (hit direction × enemyBumpForce) is a shove, not
+  // a launch; the movement and steering pushes ignore mass. The rotation lock keeps contacts from
+  // spinning a driving car; a wreck loses it.
+  body->setMass(200.0f);
   body->setDrag(0.0f);
   body->setAngularDrag(0.05f);
+  body->setFreezeRotation(true);
   SceneObject* pivot = engine.createObject("RotationPivot", &root->transform());
   SceneObject* spawnPos = engine.createObject("CarSpawnPos", &pivot->transform());
   SceneObject* sparks = engine.createObject("CollisionParticles", &root->transform());
