@@ -1,0 +1,115 @@
+// The map commands of roadvex-tools, run as a person would run them.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "support/temp_dir.hpp"
+#include "track/map_import/osm2vialith.hpp"
+#include "track/map_import/osm_parser.hpp"
+#include "track/road/road_json.hpp"
+
+using namespace Kelvaro::Roadvex;
+namespace fs = std::filesystem;
+
+namespace {
+fs::path toolPath() {
+  const char* build = std::getenv("ROADVEX_BUILD_DIR");
+  return build ? fs::path(build) / "tools" / "roadvex-tools" : fs::path();
+}
+
+struct ToolRun {
+  int status = -1;
+  std::string out;
+};
+
+// Runs the tool with arguments (quoted here; they are test-controlled paths and flags), stderr to
+// `errFile`.
+ToolRun runTool(const std::string& args, const fs::path& errFile) {
+  ToolRun r;
+  std::string cmd = "\"" + toolPath().string() + "\" " + args + " 2>\"" + errFile.string() + "\"";
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return r;
+  std::array<char, 4096> buf{};
+  std::size_t n;
+  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
+  r.status = pclose(p);
+  return r;
+}
+}  // namespace
+
+class MapTool : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (toolPath().empty() || !fs::exists(toolPath())) GTEST_SKIP() << "roadvex-tools is not built";
+    fixture = (roadvex::testing::sourceDir() / "tests/map_import/data/town.osm").string();
+  }
+  roadvex::testing::TempDir dir;
+  std::string fixture;
+};
+
+TEST_F(MapTool, Osm2RoadWritesTheStreetAsARoad) {
+  const fs::path road = dir / "mill_lane.json";
+  ToolRun r = runTool("osm2road \"" + fixture + "\" --way 1002 --scale 0.5 --width 7 --out \"" + road.string() + "\"",
+                  dir / "err.txt");
+  ASSERT_EQ(r.status, 0) << dir.read("err.txt");
+  auto summary = nlohmann::json::parse(r.out);
+  EXPECT_EQ(summary["way"], 1002);
+  EXPECT_EQ(summary["type"], "residential");
+  EXPECT_EQ(summary["markers"], 5);
+
+  // The file holds what the conversion gives for the same street and settings.
+  RoadData written = loadRoadFile(road);
+  std::ifstream in(fixture, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  OSMParser town(ss.str());
+  RoadData want = OSM2Vialith::ToRoad(town, town.roads[1], 0.5f, 7.0f);
+  EXPECT_EQ(written.width, 7.0f);
+  ASSERT_EQ(written.markers.size(), want.markers.size());
+  for (std::size_t i = 0; i < want.markers.size(); ++i) {
+    EXPECT_NEAR(written.markers[i].position.x, want.markers[i].position.x, 1e-3f);
+    EXPECT_NEAR(written.markers[i].position.z, want.markers[i].position.z, 1e-3f);
+    EXPECT_NEAR(written.markers[i].yaw, want.markers[i].yaw, 1e-3f);
+  }
+}
+
+TEST_F(MapTool, SummaryAndErrors) {
+  ToolRun r = runTool("osm \"" + fixture + "\"", dir / "err.txt");
+  ASSERT_EQ(r.status, 0) << dir.read("err.txt");
+  auto j = nlohmann::json::parse(r.out);
+  EXPECT_EQ(j["nodes"], 19);
+  ASSERT_EQ(j["roads"].size(), 4u);
+  EXPECT_EQ(j["roads"][2]["type"], "primary");
+  EXPECT_EQ(j["roads"][2]["nodes"], 5);
+  EXPECT_EQ(j["center"].size(), 3u);
+
+  dir.write("broken.osm", "<osm><node id=\"1\" lat=\"1\" lon=\"1\"/><way id=\"2\"><nd ref=\"1\"/><nd ref=\"5\"/>"
+                          "<tag k=\"highway\" v=\"track\"/></way></osm>");
+  r = runTool("osm2road \"" + (dir / "broken.osm").string() + "\" --out \"" + (dir / "x.json").string() + "\"",
+              dir / "err.txt");
+  EXPECT_NE(r.status, 0);
+  EXPECT_TRUE(r.out.empty());
+  EXPECT_NE(dir.read("err.txt").find("way 2"), std::string::npos) << dir.read("err.txt");
+  EXPECT_FALSE(fs::exists(dir / "x.json")) << "no road file from a broken map";
+
+  r = runTool("osm2road \"" + fixture + "\" --way 424242 --out \"" + (dir / "x.json").string() + "\"", dir / "err.txt");
+  EXPECT_NE(r.status, 0);
+  EXPECT_NE(dir.read("err.txt").find("424242"), std::string::npos);
+
+  r = runTool("mercator 180 0", dir / "err.txt");
+  ASSERT_EQ(r.status, 0);
+  const double x = nlohmann::json::parse(r.out)["x"];
+  EXPECT_NEAR(x, 20037508.34, 0.01);
+  r = runTool("mercator --inverse 0 0", dir / "err.txt");
+  ASSERT_EQ(r.status, 0);
+  const double lat = nlohmann::json::parse(r.out)["lat"];
+  EXPECT_NEAR(lat, 0.0, 1e-12);
+}
