@@ -152,7 +152,8 @@ TEST_F(CarTest, ATrafficCarInARespawnZoneComesBackSixHundredPointsOnForEveryEntr
   // From index 0 the far car is found at the first on-road point (88, 12 short of it), 600 on.
   EXPECT_EQ(pooled.seen[0].CurrentMidlineIndex(), 688);
   EXPECT_TRUE(npc->IsAlive);
-  EXPECT_FLOAT_EQ(npc->Body->mass(), 1.0f);
+  EXPECT_FLOAT_EQ(npc->Body->mass(), 200.0f);  // the template's values come back
+  EXPECT_FALSE(npc->Body->freezeRotation());   // recorded as off at creation
   EXPECT_FLOAT_EQ(npc->Body->drag(), 0.0f);
   EXPECT_NEAR(npc->transform().position().y, 0.6f, 1e-4f);
   EXPECT_NEAR(npc->transform().position().z, 698.0f, 1e-3f);

@@ -95,10 +95,10 @@ TEST_F(MovementTest, BoostsPenaltyAndBonus) {
 
   player->Events()->TriggerEvent(CatchupEvent(9.0f));
   player->Events()->TriggerEvent(CatchupEvent(7.0f));
-  player->Events()->TriggerEvent(CarBumpedEvent(Vec3{0, 0, 2}));
+  player->Events()->TriggerEvent(CarBumpedEvent(Vec3{0, 0, 400}));
   EXPECT_FLOAT_EQ(m.CatchupSpeedBoost(), 7.0f);
   EXPECT_FLOAT_EQ(m.BumpSpeedBoost(), 5.0f);
-  EXPECT_NEAR(player->Body->velocity().z, 2.0f, 1e-5f);  // the bump's impulse on mass 1
+  EXPECT_NEAR(player->Body->velocity().z, 2.0f, 1e-5f);  // the bump's impulse on mass 200
   Steps(1);
   EXPECT_NEAR(m.BumpSpeedBoost(), 4.8f, 1e-5f);
   EXPECT_NEAR(m.CatchupSpeedBoost(), 6.98f, 1e-5f);
