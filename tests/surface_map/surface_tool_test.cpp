@@ -1,0 +1,83 @@
+// The surface-map commands of roadvex-tools, run as a person would run them.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "support/temp_dir.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+fs::path toolPath() {
+  const char* build = std::getenv("ROADVEX_BUILD_DIR");
+  return build ? fs::path(build) / "tools" / "roadvex-tools" : fs::path();
+}
+
+struct ToolRun {
+  int status = -1;
+  std::string out;
+};
+
+ToolRun runTool(const std::string& args, const fs::path& errFile) {
+  ToolRun r;
+  std::string cmd = "\"" + toolPath().string() + "\" " + args + " 2>\"" + errFile.string() + "\"";
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return r;
+  std::array<char, 4096> buf{};
+  std::size_t n;
+  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
+  r.status = pclose(p);
+  return r;
+}
+}  // namespace
+
+TEST(SurfaceTool, BuildsAMapAndLooksPointsUp) {
+  if (toolPath().empty() || !fs::exists(toolPath())) GTEST_SKIP() << "roadvex-tools is not built";
+  roadvex::testing::TempDir dir;
+  dir.write("areas.json", R"({"areas": [
+      {"surface": "GRAVEL", "points": [[0, 0], [10, 0], [10, 10], [0, 10]]},
+      {"surface": "snow", "points": [[10, 0, 0], [20, 0, 0], [20, 0, 10]]},
+      {"surface": "CUSTOM03", "points": [[-10, -10], [-5, -10], [-5, -5]]}]})");
+  const std::string map = (dir / "ground.bin").string();
+  ToolRun r = runTool("surface-build \"" + (dir / "areas.json").string() + "\" --out \"" + map + "\"", dir / "err.txt");
+  ASSERT_EQ(r.status, 0) << dir.read("err.txt");
+  auto summary = nlohmann::json::parse(r.out);
+  EXPECT_EQ(summary["areas"], 3);
+  EXPECT_EQ(summary["triangles"], 4);
+
+  const struct { const char* at; const char* want; } points[] = {
+      {"5 5", "GRAVEL"}, {"2 8", "GRAVEL"}, {"19 1", "SNOW"}, {"-6 -9", "CUSTOM03"}, {"15 9", "DIRT"}, {"500 0", "DIRT"},
+  };
+  for (const auto& p : points) {
+    r = runTool("surface \"" + map + "\" " + p.at, dir / "err.txt");
+    ASSERT_EQ(r.status, 0) << dir.read("err.txt");
+    EXPECT_EQ(nlohmann::json::parse(r.out)["surface"], p.want) << p.at;
+  }
+  r = runTool("surface \"" + map + "\" 15 9 --default GRASS", dir / "err.txt");
+  EXPECT_EQ(nlohmann::json::parse(r.out)["surface"], "GRASS");
+
+  dir.write("one.bin", std::string(1, '\x01'));
+  r = runTool("surface \"" + (dir / "one.bin").string() + "\" 5 5", dir / "err.txt");
+  ASSERT_EQ(r.status, 0);
+  EXPECT_EQ(nlohmann::json::parse(r.out)["surface"], "DIRT") << "a one-byte map holds no tree";
+
+  std::string bytes = dir.read("ground.bin");
+  dir.write("cut.bin", bytes.substr(0, bytes.size() - 5));
+  r = runTool("surface \"" + (dir / "cut.bin").string() + "\" 5 5", dir / "err.txt");
+  EXPECT_NE(r.status, 0);
+  EXPECT_TRUE(r.out.empty());
+  EXPECT_NE(dir.read("err.txt").find("truncated"), std::string::npos) << dir.read("err.txt");
+
+  dir.write("bad.json", R"([{"surface": "LAVA", "points": [[0, 0], [1, 0], [0, 1]]}])");
+  r = runTool("surface-build \"" + (dir / "bad.json").string() + "\" --out \"" + (dir / "bad.bin").string() + "\"",
+              dir / "err.txt");
+  EXPECT_NE(r.status, 0);
+  EXPECT_NE(dir.read("err.txt").find("LAVA"), std::string::npos);
+  EXPECT_FALSE(fs::exists(dir / "bad.bin"));
+}
