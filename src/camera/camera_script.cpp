@@ -22,6 +22,10 @@ using roadvex::platform::Vec3;
 
 namespace {
 
+// The steering readers of the game are in place before the first frame (this file is linked in
+// whenever the component is used).
+const bool steeringLinkReady = (SteeringLink::InstallDefault(), true);
+
 Delegate<void(CarSteeringHandler*, CarType)> carSetupHandler(CameraScript* self) {
   return Delegate<void(CarSteeringHandler*, CarType)>::bind<&CameraScript::ZelGameManagerOnPlayerCarSetup>(self);
 }

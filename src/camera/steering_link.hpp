@@ -1,12 +1,11 @@
 #pragma once
-// How the camera reads a car's steering handler (its body and the road direction under it) without
-// linking the vehicles library, which sits beside the camera rather than below it. The game installs
-// the two readers once at start-up:
-//
-//   SteeringLink::Install<CarSteeringHandler>();   // where vehicles/car_steering_handler.hpp is seen
+// How the camera reads a car's steering handler: its body and the road direction under it. Two
+// readers, installed at start-up for the game's CarSteeringHandler (InstallDefault) and replaceable
+// so that tests can hand the camera stand-in handlers. Reading needs only the handler's header, not
+// the vehicles library.
 //
 // Install works with any class that offers `Body` (a Body* or a Ref<Body>) and
-// `GetCurrentRoadForward()`; until it is called, every handler reads as having no body.
+// `GetCurrentRoadForward()`; without readers every handler reads as having no body.
 #include "platform/core/engine_object.hpp"
 #include "platform/core/math.hpp"
 #include "platform/physics/body.hpp"
@@ -43,6 +42,8 @@ class SteeringLink {
     bodyReader_ = body;
     roadForwardReader_ = roadForward;
   }
+  // The readers for the game's CarSteeringHandler (in place from start-up).
+  static void InstallDefault();
   static void Uninstall() { Install(nullptr, nullptr); }
   static bool Installed() { return bodyReader_ != nullptr; }
 
