@@ -7,6 +7,7 @@
 #include "game/zel_game_manager.hpp"
 #include "platform/sdk/publisher_sdk.hpp"
 #include "platform/ui/button.hpp"
+#include "ui/timer_widget.hpp"
 
 namespace roadvex::app {
 using namespace Kelvaro::Roadvex;
@@ -26,6 +27,7 @@ GameTrace::GameTrace() {
   ZelPlayerData::ChangeCoins += bound<&GameTrace::coinsChanged>(this);
   PublisherSdk::onDesignEvent += bound<&GameTrace::sdkEvent, std::string, float>(this);
   platform::Button::onAnyClick += bound<&GameTrace::buttonClicked, const std::string&>(this);
+  TimerWidget::OnTimeLeft += bound<&GameTrace::timeLeft, std::int32_t>(this);
 }
 
 GameTrace::~GameTrace() {
@@ -35,13 +37,26 @@ GameTrace::~GameTrace() {
   ZelPlayerData::ChangeCoins -= bound<&GameTrace::coinsChanged>(this);
   PublisherSdk::onDesignEvent -= bound<&GameTrace::sdkEvent, std::string, float>(this);
   platform::Button::onAnyClick -= bound<&GameTrace::buttonClicked, const std::string&>(this);
+  TimerWidget::OnTimeLeft -= bound<&GameTrace::timeLeft, std::int32_t>(this);
 }
 
 void GameTrace::stateChanged(GameState state) { Trace::emit("state", {{"state", GameStateName(state)}}); }
 
-void GameTrace::levelStarted() { Trace::emit("level_start", {{"level", ZelPlayerData::level()}}); }
+void GameTrace::levelStarted() {
+  secondsLeft_ = 0;
+  Trace::emit("level_start", {{"level", ZelPlayerData::level()}});
+}
 
-void GameTrace::levelEnded(bool completed) { Trace::emit("level_end", {{"completed", completed}}); }
+void GameTrace::levelEnded(bool completed) {
+  nlohmann::json fields{{"completed", completed}};
+  if (completed) fields["seconds_left"] = secondsLeft_;
+  Trace::emit("level_end", fields);
+}
+
+void GameTrace::timeLeft(std::int32_t secondsLeft) {
+  secondsLeft_ = secondsLeft;
+  Trace::emit("timer", {{"seconds_left", secondsLeft}});
+}
 
 void GameTrace::coinsChanged() { Trace::emit("coins", {{"value", ZelPlayerData::coins()}}); }
 

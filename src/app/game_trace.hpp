@@ -1,5 +1,6 @@
 #pragma once
 // Writes the game's events to the --trace output for as long as it exists.
+#include <cstdint>
 #include <string>
 
 #include "game/game_state.hpp"
@@ -20,6 +21,9 @@ class GameTrace {
   void coinsChanged();
   void sdkEvent(std::string name, float value);
   void buttonClicked(const std::string& name);
+  void timeLeft(std::int32_t secondsLeft);
+
+  std::int32_t secondsLeft_ = 0;
 };
 
 }  // namespace roadvex::app

@@ -103,3 +103,25 @@ TEST_F(RoutineTest, StopRoutineEndsOnlyThatRoutine) {
   frames(1);
   EXPECT_EQ(runner->log, (std::vector<std::string>{"begin", "eof:1"}));
 }
+
+namespace {
+class Ticker : public Component {
+ public:
+  std::vector<long> frames;
+  Routine Tenths() {
+    for (int i = 0; i < 20; ++i) {
+      co_await WaitSeconds{0.1f};
+      frames.push_back(Time::frameCount());
+    }
+  }
+};
+}  // namespace
+
+TEST(RoutineTimingTest, TenthOfASecondAtSixtyFramesIsSixFrames) {
+  Engine engine;
+  auto* t = engine.createObject("T")->addComponent<Ticker>();
+  t->startRoutine(t->Tenths());
+  for (int i = 0; i < 130; ++i) engine.runFrame(1.0f / 60.0f);
+  ASSERT_EQ(t->frames.size(), 20u);
+  for (std::size_t i = 0; i < t->frames.size(); ++i) EXPECT_EQ(t->frames[i], static_cast<long>(6 * (i + 1))) << i;
+}

@@ -329,7 +329,8 @@ MeshData merge(Parts& p) {
     out.vertices.insert(out.vertices.end(), part.vertices.begin(), part.vertices.end());
     out.normals.insert(out.normals.end(), part.normals.begin(), part.normals.end());
     out.colors.insert(out.colors.end(), part.colors.begin(), part.colors.end());
-    for (std::uint32_t i : part.triangles()) out.submeshes[s].push_back(base + i);
+    std::size_t into = s == 2 ? 1 : (s == 4 ? 3 : s);
+    for (std::uint32_t i : part.triangles()) out.submeshes[into].push_back(base + i);
   }
   return out;
 }

@@ -1,6 +1,7 @@
 #include "app/scenes/world_scene.hpp"
 
 #include "analytics/zel_analytics_manager.hpp"
+#include "app/scenes/game_interface.hpp"
 #include "app/scenes/world_builder.hpp"
 #include "app/scenes/world_theme.hpp"
 #include "game/zel_game_manager.hpp"
@@ -28,6 +29,7 @@ void buildManagers(Engine& engine) {
 void buildWorldScene(Engine& engine, int buildIndex) {
   buildManagers(engine);
   buildWorld(engine, loadWorldTheme(buildIndex));
+  buildGameInterface(engine);
 }
 
 }  // namespace roadvex::app

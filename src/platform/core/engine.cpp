@@ -361,9 +361,12 @@ bool waitIsOver(const Routine::promise_type& p, bool endOfFramePhase) {
     default: break;
   }
   if (endOfFramePhase || Time::frameCount() <= p.suspendedFrame) return false;
+  // Half a millisecond of slack: a wait of 0.1 s at 1/60 s frames ends after six frames even when
+  // the summed frame times fall a rounding error short.
+  constexpr double kSlack = 5e-4;
   switch (p.wait) {
-    case RoutineWait::GameTime: return Time::time() >= p.until;
-    case RoutineWait::RealTime: return Time::realtimeSinceStartup() >= p.until;
+    case RoutineWait::GameTime: return Time::time() + kSlack >= p.until;
+    case RoutineWait::RealTime: return Time::realtimeSinceStartup() + kSlack >= p.until;
     case RoutineWait::NextFrame: return true;
     case RoutineWait::Until: return p.condition ? p.condition() : true;
     default: return false;
