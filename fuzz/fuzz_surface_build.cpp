@@ -1,0 +1,43 @@
+// Surface-map builder: any outline triangulates and builds without fault; the written map reads
+// back, and the centre of the first triangle looks up that triangle's type (earlier triangles win).
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "road_tools/surface/quorra_area.hpp"
+#include "road_tools/surface/quorra_file.hpp"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace Kelvaro::Roadvex;
+  if (size < 1) return 0;
+  const auto type = static_cast<SurfaceType>(data[0] % 8);
+  std::vector<Vec3> outline;
+  // Pairs of 16-bit coordinates on a 0.25 grid keep the geometry finite and moderate.
+  for (std::size_t i = 1; i + 4 <= size && outline.size() < 64; i += 4) {
+    std::int16_t x, z;
+    std::memcpy(&x, data + i, 2);
+    std::memcpy(&z, data + i + 2, 2);
+    outline.push_back({x * 0.25f, 0.0f, z * 0.25f});
+  }
+  std::vector<QuorraTriangle> tris = QuorraArea::TrianglesOf(outline, type);
+  // A second, shifted copy makes overlaps.
+  for (std::size_t i = 0, n = tris.size(); i < n; ++i) {
+    QuorraTriangle t = tris[i];
+    t.a.x += 3.0f, t.b.x += 3.0f, t.c.x += 3.0f;
+    t.type = SurfaceType::SNOW;
+    tris.push_back(t);
+  }
+  QuorraTree tree = QuorraFile::Build(tris);
+  auto bytes = QuorraFile::Write(tree);
+  QuorraTree back = QuorraFile::Read(bytes);
+  if (back.nodes.size() != tree.nodes.size()) __builtin_trap();
+  if (!tree.root() || tree.root()->triangles.empty()) return 0;
+  const QuorraTriangle& t = tree.root()->triangles.front();
+  const float area2 = (t.b.x - t.a.x) * (t.c.z - t.a.z) - (t.c.x - t.a.x) * (t.b.z - t.a.z);
+  if (std::fabs(area2) < 1.0f) return 0;  // too thin for a centre that is surely inside
+  const Vec3 centre = (t.a + t.b + t.c) / 3.0f;
+  if (back.Lookup(centre, SurfaceType::CUSTOM20) != t.type) __builtin_trap();
+  return 0;
+}
