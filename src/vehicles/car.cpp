@@ -13,6 +13,7 @@
 #include "platform/physics/body.hpp"
 #include "platform/physics/collider.hpp"
 #include "platform/render/particle_system.hpp"
+#include "ui/game_screen.hpp"
 
 namespace Kelvaro::Roadvex {
 
@@ -89,7 +90,7 @@ void Car::InjectProperty(std::vector<ICollisionListener*> collisionListeners,
   if (CarType == CarType::Player) {
     ZelGameManager* gm = ZelGameManager::Instance();
     speedBonus = gm ? gm->GetPlayerSpeedMultiplier() : 1.0f;
-    _carEvents->TriggerEvent(SpeedLineReference(InGameScreen));
+    _carEvents->TriggerEvent(SpeedLineReference(GameScreen::Instance()));
   } else {
     speedBonus = ZelGameGlobals::nonPlayerCarSpeedMultiplier * static_cast<float>(ZelPlayerData::level());
   }

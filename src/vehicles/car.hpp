@@ -34,9 +34,6 @@ class Car : public roadvex::platform::Component,
                                    std::shared_ptr<TrackInfo>, std::vector<IFixedTickable*>>,
             public IFixedTickable {
  public:
-  // The in-game screen whose speed lines the player's car drives; set by that screen.
-  static inline ISpeedLineScreen* InGameScreen = nullptr;
-
   // Set on the component (the car template).
   roadvex::platform::Ref<roadvex::platform::Body> Body;
   roadvex::platform::Transform* RotationPivot = nullptr;

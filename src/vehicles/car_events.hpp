@@ -15,12 +15,7 @@ namespace Kelvaro::Roadvex {
 
 using roadvex::platform::Vec3;
 
-// Whatever shows the player's speed lines (the in-game screen).
-class ISpeedLineScreen {
- public:
-  virtual ~ISpeedLineScreen() = default;
-  virtual void TweakSpeedLineAlpha(float alpha) = 0;
-};
+class GameScreen;
 
 class EventBase {
  public:
@@ -129,11 +124,11 @@ class PoolVehicleEvent : public EventBase {
 
 class SpeedLineReference : public EventBase {
  public:
-  explicit SpeedLineReference(ISpeedLineScreen* gameScreen) : _gameScreen(gameScreen) {}
-  ISpeedLineScreen* GameScreen() const { return _gameScreen; }
+  explicit SpeedLineReference(Kelvaro::Roadvex::GameScreen* gameScreen) : _gameScreen(gameScreen) {}
+  Kelvaro::Roadvex::GameScreen* GameScreen() const { return _gameScreen; }
 
  private:
-  ISpeedLineScreen* _gameScreen;
+  Kelvaro::Roadvex::GameScreen* _gameScreen;
 };
 
 namespace detail {

@@ -8,6 +8,7 @@
 #include "platform/core/time.hpp"
 #include "platform/core/transform.hpp"
 #include "platform/physics/body.hpp"
+#include "ui/game_screen.hpp"
 
 namespace Kelvaro::Roadvex {
 
@@ -88,7 +89,7 @@ void CarMovementHandler::MovementBonusInjection(const MovementBonusInjectionEven
   _movementSpeed = _maxSpeed = _settings.movementSpeed + e.SpeedBonus();
 }
 
-void CarMovementHandler::SetSpeedLineRef(const SpeedLineReference& e) { _gameScreen = e.GameScreen(); }
+void CarMovementHandler::SetSpeedLineRef(const SpeedLineReference& e) { _gameScreen.reset(e.GameScreen()); }
 void CarMovementHandler::MovementDecrease(const MovementDecreaseEvent& e) { _speedDecrease = e.SpeedDecrease(); }
 void CarMovementHandler::InitMidlineIndex(const StartMidlineIndexEvent& e) {
   _currentMidlineIndex = e.StartMidlineIndex();
@@ -156,7 +157,8 @@ void CarMovementHandler::MoveCar() {
     if (body.speed() > _settings.maxSpeed) body.setVelocity(body.velocity().normalized() * _settings.maxSpeed);
   }
 
-  if (_gameScreen && _maxSpeed != 0.0f) _gameScreen->TweakSpeedLineAlpha(_settings.speedLineCurve.evaluate(speed / _maxSpeed));
+  if (GameScreen* screen = _gameScreen.get(); screen && _maxSpeed != 0.0f)
+    screen->TweakSpeedLineAlpha(_settings.speedLineCurve.evaluate(speed / _maxSpeed));
 
   if (_bumpSpeedBoost > 0.0f)
     _bumpSpeedBoost = std::max(0.0f, _bumpSpeedBoost - dt * _settings.bumpedSpeedBoost * _settings.speedBoostFallofSpeed);

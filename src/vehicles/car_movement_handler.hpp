@@ -97,7 +97,7 @@ class CarMovementHandler
   float _speedDecrease = 0.0f;
   bool _isActive = false;
   bool _moveWrongWay = false;
-  ISpeedLineScreen* _gameScreen = nullptr;
+  roadvex::platform::Ref<GameScreen> _gameScreen;
   float _distanceFromMidLine = 0.0f;
   float _startYpos = 0.0f;
   float _spawnForceDelay = 0.0f;

@@ -1,6 +1,8 @@
 #include "vehicle_fixture.hpp"
 #include "vehicles/car_movement_handler.hpp"
 #include "vehicles/car_speed_controller.hpp"
+#include "platform/ui/canvas.hpp"
+#include "ui/game_screen.hpp"
 
 namespace vehicles_test {
 namespace {
@@ -125,24 +127,26 @@ TEST_F(MovementTest, WrongWayDestructionAndRespawn) {
   EXPECT_FALSE(m.IsActive());
 }
 
-struct SpeedLines : ISpeedLineScreen {
-  std::vector<float> alphas;
-  void TweakSpeedLineAlpha(float alpha) override { alphas.push_back(alpha); }
-};
-
 TEST_F(MovementTest, ThePlayersSpeedDrivesTheSpeedLines) {
   GameManager(GameState::Playing);
-  SpeedLines lines;
-  Car::InGameScreen = &lines;
+  SceneObject* screenObject = engine.createObject("GameScreen");
+  auto* lines = screenObject->addComponent<roadvex::platform::CanvasGroup>();
+  auto* screen = screenObject->addComponent<GameScreen>();
+  screen->SpeedLineCanvasGroup.reset(lines);
+  screen->SetupScreen();
+  ASSERT_EQ(GameScreen::Instance(), screen);
   CarMovementHandler::Settings s;
   s.speedLineCurve = roadvex::platform::KeyedCurve::linear(0, 0, 1, 1);
   MovingCar(CarType::Player, Vec3{0, 0.5f, 5}, s);
-  MovingCar(CarType::NPC, Vec3{0, 0.5f, 30}, s);
-  Car::InGameScreen = nullptr;
+  CarMovementHandler::Settings dark;
+  dark.speedLineCurve = roadvex::platform::KeyedCurve::linear(0, 0.9f, 1, 0.9f);
+  MovingCar(CarType::NPC, Vec3{0, 0.5f, 30}, dark);
+  lines->alpha = -1;
   Steps(1);
   // Only the player's car drives them: speed 1 (bonus 1 + 3 − penalty 3) of 4.
-  ASSERT_EQ(lines.alphas.size(), 1u);
-  EXPECT_NEAR(lines.alphas[0], 0.25f, 1e-5f);
+  EXPECT_NEAR(lines->alpha, 0.25f, 1e-5f);
+  Steps(50);
+  EXPECT_GT(lines->alpha, 0.25f);
 }
 
 TEST_F(MovementTest, TheCatchupControllerBoostsOnlyWhileBehindThePlayer) {
