@@ -109,6 +109,9 @@ void Car::FixedTick() {
 }
 
 void Car::onUpdate() {
+  // A car whose assembly failed was never injected: its type is only the default, so it must not
+  // end the level by standing still.
+  if (!_carEvents) return;
   ZelGameManager* gm = ZelGameManager::Instance();
   if (!gm || gm->State() != GameState::Playing) return;
   if (CarType == CarType::NPC || _enemyCaught) return;

@@ -129,6 +129,18 @@ TEST_F(AssemblyTest, AnUnlistedKindFailsTheBuildWithItsFullName) {
   EXPECT_EQ(FullTypeName(typeid(CarMovementHandler::Settings)), "Kelvaro.Roadvex.CarMovementHandlerSettings");
 }
 
+TEST_F(AssemblyTest, AHalfBuiltCarNeverEndsTheLevel) {
+  ZelGameManager* gm = GameManager(GameState::Playing);
+  CarManager* m = NewCarManager();
+  EXPECT_THROW(Build(m, Vehicle({"ProbeFloat"}), CarType::Player, Vec3{0, 0, 10}), roadvex::platform::Failure);
+  std::vector<Car*> cars = engine.findComponents<Car>();
+  ASSERT_EQ(cars.size(), 1u);
+  EXPECT_FALSE(cars[0]->IsAlive);
+  cars[0]->Body->setUseGravity(false);
+  Steps(150);
+  EXPECT_EQ(gm->State(), GameState::Playing);
+}
+
 TEST_F(AssemblyTest, AnAbsentValueSkipsTheInjectionButTheHandlerStaysInTheCar) {
   CarManager* m = NewCarManager();
   // Without a model there is no mesh collider: the injection gives up before reaching the float.
