@@ -106,7 +106,7 @@ TEST_F(CarModelTest, TheOutwardCheckCatchesInvertedAndOpenPieces) {
   for (std::size_t i = 0; i + 2 < list.size(); i += 3) std::swap(list[i + 1], list[i + 2]);
   EXPECT_NE(outwardFault(inverted), "");
   MeshData open = m.mesh;
-  open.submeshes[kGlassSlot].resize(open.submeshes[kGlassSlot].size() - 6);  // one face of the glass gone
+  open.submeshes[kFixedSlot].resize(open.submeshes[kFixedSlot].size() - 6);  // one face of a part gone
   EXPECT_NE(outwardFault(open), "");
 }
 
@@ -148,8 +148,8 @@ TEST_F(CarModelTest, SizesAreThoseOfRoadCarsStandingOnTheirWheels) {
   }
 }
 
-// Head lights at the front and tail lights at the back, each slot holding its own parts, and the
-// template facing +x so that the car assembly's -90 degree turn makes it face the car's heading.
+// Head lights at the front and tail lights at the back, and the template facing +x so that the car
+// assembly's -90 degree turn makes it face the car's heading.
 TEST_F(CarModelTest, LightsSitAtTheEndsAndTheAssemblyTurnFacesTheModelForward) {
   for (CarModelKind kind : kAllKinds) {
     SCOPED_TRACE(CarModelName(kind));
@@ -161,29 +161,34 @@ TEST_F(CarModelTest, LightsSitAtTheEndsAndTheAssemblyTurnFacesTheModelForward) {
     ASSERT_NE(r, nullptr);
     const MeshData& mesh = *r->mesh();
     ASSERT_EQ(mesh.submeshes.size(), std::size_t{kCarModelSlots});
-    auto centre = [&](CarModelSlot slot) {
-      Vec3 sum;
-      for (std::uint32_t i : mesh.submeshes[slot]) sum += r->transform().transformPoint(mesh.vertices[i]);
-      return sum / static_cast<float>(std::max<std::size_t>(mesh.submeshes[slot].size(), 1));
-    };
-    for (CarModelSlot slot : {kPaintSlot, kTrimSlot, kGlassSlot, kHeadLightSlot, kTailLightSlot})
-      EXPECT_FALSE(mesh.submeshes[slot].empty()) << slot;
-    auto extreme = [&](CarModelSlot slot, float sign) {
-      float best = -1e9f;
-      for (std::uint32_t i : mesh.submeshes[slot]) best = std::max(best, sign * r->transform().transformPoint(mesh.vertices[i]).z);
-      return sign * best;
-    };
+    for (CarModelSlot slot : {kPaintSlot, kFixedSlot, kLightSlot}) EXPECT_FALSE(mesh.submeshes[slot].empty()) << slot;
+    // The lights by colour, in the car's frame (forward is +z there).
+    float headMin = 1e9f, headMax = -1e9f, tailMin = 1e9f, tailMax = -1e9f, headX = 0;
+    int heads = 0, tails = 0;
+    for (std::uint32_t i : mesh.submeshes[kLightSlot]) {
+      const Vec3 p = r->transform().transformPoint(mesh.vertices[i]);
+      const Color& c = mesh.colors[i];
+      if (p.y > 1.3f) continue;  // the taxi's roof sign
+      if (c.g > 0.8f) {
+        headMin = std::min(headMin, p.z), headMax = std::max(headMax, p.z), headX += p.x, ++heads;
+      } else if (c.r > 0.6f && c.g < 0.3f) {
+        tailMin = std::min(tailMin, p.z), tailMax = std::max(tailMax, p.z), ++tails;
+      } else {
+        ADD_FAILURE() << "a light that is neither a head nor a tail light";
+      }
+    }
+    ASSERT_GT(heads, 0);
+    ASSERT_GT(tails, 0);
     Vec3 lo, hi;
     r->worldBounds(lo, hi);
-    // Forward is the car's +z: the head lights reach the front end, the tail lights the back end.
-    EXPECT_GT(centre(kHeadLightSlot).z, 1.0f);
-    EXPECT_LT(centre(kTailLightSlot).z, -1.5f);
-    EXPECT_GT(extreme(kHeadLightSlot, 1.0f), hi.z - 0.3f);
-    EXPECT_LT(extreme(kTailLightSlot, -1.0f), lo.z + 0.3f);
-    EXPECT_NEAR(centre(kHeadLightSlot).x, 0.0f, 0.05f);
-    EXPECT_TRUE(r->materialForSubmesh(kHeadLightSlot)->emissive());
-    EXPECT_TRUE(r->materialForSubmesh(kTailLightSlot)->emissive());
+    EXPECT_GT(headMin, 1.5f);
+    EXPECT_GT(headMax, hi.z - 0.3f);  // at the front end
+    EXPECT_LT(tailMax, -1.5f);
+    EXPECT_LT(tailMin, lo.z + 0.3f);  // at the back end
+    EXPECT_NEAR(headX / static_cast<float>(heads), 0.0f, 0.05f);  // a pair, one each side
+    EXPECT_TRUE(r->materialForSubmesh(kLightSlot)->emissive());
     EXPECT_FALSE(r->materialForSubmesh(kPaintSlot)->emissive());
+    EXPECT_FALSE(r->materialForSubmesh(kFixedSlot)->emissive());
     engine.destroy(car);
   }
 }
@@ -200,7 +205,8 @@ TEST_F(CarModelTest, BodyColourIsAParameterOfEachModel) {
   auto* ra = a->getComponentInChildren<MeshRenderer>();
   auto* rb = b->getComponentInChildren<MeshRenderer>();
   EXPECT_EQ(ra->mesh(), rb->mesh());
-  EXPECT_EQ(ra->sharedMaterials()[kTrimSlot], rb->sharedMaterials()[kTrimSlot]);
+  EXPECT_EQ(ra->sharedMaterials()[kFixedSlot], rb->sharedMaterials()[kFixedSlot]);
+  EXPECT_EQ(ra->sharedMaterials()[kLightSlot], rb->sharedMaterials()[kLightSlot]);
 }
 
 TEST_F(CarModelTest, EveryTemplateBuildsAndTrafficColoursVary) {

@@ -76,16 +76,19 @@ const Color kHeadLight = Color::hex(0xfff3c4);
 const Color kTailLight = Color::hex(0xd8141a);
 const Color kSignLight = Color::hex(0xfff6d8);
 
-// The parts of a model, one mesh per material slot, merged at the end.
+// The parts of a model by kind of surface, merged into the material slots at the end.
+enum Surface : std::size_t { kPaintPart, kTrimPart, kGlassPart, kHeadPart, kTailPart, kSurfaces };
+constexpr CarModelSlot kSlotOf[kSurfaces] = {kPaintSlot, kFixedSlot, kFixedSlot, kLightSlot, kLightSlot};
+
 struct Parts {
-  std::array<MeshData, kCarModelSlots> slot;
+  std::array<MeshData, kSurfaces> surface;
   MeshData hull;
 
-  MeshData& paint() { return slot[kPaintSlot]; }
-  MeshData& trim() { return slot[kTrimSlot]; }
-  MeshData& glass() { return slot[kGlassSlot]; }
-  MeshData& head() { return slot[kHeadLightSlot]; }
-  MeshData& tail() { return slot[kTailLightSlot]; }
+  MeshData& paint() { return surface[kPaintPart]; }
+  MeshData& trim() { return surface[kTrimPart]; }
+  MeshData& glass() { return surface[kGlassPart]; }
+  MeshData& head() { return surface[kHeadPart]; }
+  MeshData& tail() { return surface[kTailPart]; }
 };
 
 struct Wheels {
@@ -319,18 +322,17 @@ void buildPickup(Parts& p) {
   addBlock(p.hull, box(-0.97f, 0.97f, 0.98f, 1.34f, -2.54f, -0.8f), kWhite);
 }
 
-// Sub-meshes merged into one mesh, slot by slot.
+// The surfaces merged into one mesh with a sub-mesh per material slot.
 MeshData merge(Parts& p) {
   MeshData out;
   out.submeshes.assign(kCarModelSlots, {});
-  for (std::size_t s = 0; s < kCarModelSlots; ++s) {
-    const MeshData& part = p.slot[s];
+  for (std::size_t s = 0; s < kSurfaces; ++s) {
+    const MeshData& part = p.surface[s];
     const auto base = static_cast<std::uint32_t>(out.vertices.size());
     out.vertices.insert(out.vertices.end(), part.vertices.begin(), part.vertices.end());
     out.normals.insert(out.normals.end(), part.normals.begin(), part.normals.end());
     out.colors.insert(out.colors.end(), part.colors.begin(), part.colors.end());
-    std::size_t into = s == 2 ? 1 : (s == 4 ? 3 : s);
-    for (std::uint32_t i : part.triangles()) out.submeshes[into].push_back(base + i);
+    for (std::uint32_t i : part.triangles()) out.submeshes[kSlotOf[s]].push_back(base + i);
   }
   return out;
 }
@@ -345,28 +347,21 @@ std::shared_ptr<Material> paintMaterial(const Color& color) {
 }
 
 struct SharedMaterials {
-  std::shared_ptr<Material> trim, glass, head, tail;
+  std::shared_ptr<Material> fixed, lights;
 };
 
 const SharedMaterials& sharedMaterials() {
   static const SharedMaterials shared = [] {
     SharedMaterials s;
-    s.trim = Material::create();
-    s.trim->name = "CarTrim";
-    s.trim->smoothness = 0.1f;
-    s.glass = Material::create();
-    s.glass->name = "CarGlass";
-    s.glass->smoothness = 0.6f;
-    auto light = [](const char* name, const Color& emission) {
-      auto m = Material::create();
-      m->name = name;
-      m->unlit = true;
-      m->emissionColor = emission;
-      m->enableKeyword("_EMISSION");
-      return m;
-    };
-    s.head = light("CarHeadLight", Color{0.25f, 0.23f, 0.16f});
-    s.tail = light("CarTailLight", Color{0.35f, 0.02f, 0.02f});
+    s.fixed = Material::create();
+    s.fixed->name = "CarParts";
+    s.fixed->smoothness = 0.35f;
+    // Lights show their own colour at full strength, with a little glow on top.
+    s.lights = Material::create();
+    s.lights->name = "CarLights";
+    s.lights->unlit = true;
+    s.lights->emissionColor = Color{0.16f, 0.1f, 0.06f};
+    s.lights->enableKeyword("_EMISSION");
     return s;
   }();
   return shared;
@@ -476,10 +471,8 @@ SceneObject* CreateCarModel(Engine& engine, Transform* parent, CarModelKind kind
   renderer->setMesh(shared.mesh);
   std::vector<std::shared_ptr<Material>> materials(kCarModelSlots);
   materials[kPaintSlot] = paintMaterial(bodyColor);
-  materials[kTrimSlot] = mats.trim;
-  materials[kGlassSlot] = mats.glass;
-  materials[kHeadLightSlot] = mats.head;
-  materials[kTailLightSlot] = mats.tail;
+  materials[kFixedSlot] = mats.fixed;
+  materials[kLightSlot] = mats.lights;
   renderer->setSharedMaterials(std::move(materials));
   auto* collider = meshObject->addComponent<platform::MeshCollider>();
   collider->setConvex(true);

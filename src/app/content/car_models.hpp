@@ -1,8 +1,8 @@
 #pragma once
 // The game's car models, built from low-poly shapes: a sporty player car, an armoured muscle car
 // for the enemy and five traffic cars. Each is a scene-object tree with one MeshRenderer (paint,
-// trim, glass, head lights and tail lights as sub-meshes with their own materials; the lights are
-// emissive) and a convex MeshCollider, ready to sit under a car's CarSpawnPos.
+// fixed-colour parts and lights as sub-meshes with their own materials; the lights are emissive)
+// and a convex MeshCollider, ready to sit under a car's CarSpawnPos.
 //
 // Model frame: the template's root faces its local +x with the wheels on y = 0 and the middle of
 // the car on the origin, because the car assembly turns every visual model by -90 degrees about y
@@ -30,14 +30,12 @@ using platform::Vec3;
 
 enum class CarModelKind { Player, Enemy, Hatchback, Sedan, Van, Pickup, Taxi };
 
-// Sub-meshes of a car model mesh, one material each.
+// Sub-meshes of a car model mesh, one material each (few, because every one is a draw call).
 enum CarModelSlot : std::size_t {
-  kPaintSlot = 0,      // white vertex colours times the paint material's colour (the body colour)
-  kTrimSlot = 1,       // tyres, bumpers, grilles, armour: vertex colours, matte
-  kGlassSlot = 2,      // windows: vertex colours, glossy
-  kHeadLightSlot = 3,  // emissive
-  kTailLightSlot = 4,  // emissive
-  kCarModelSlots = 5,
+  kPaintSlot = 0,  // white vertex colours times the paint material's colour (the body colour)
+  kFixedSlot = 1,  // tyres, bumpers, grilles, armour and glass in their vertex colours
+  kLightSlot = 2,  // head lights (pale yellow), tail lights (red), the taxi sign: emissive
+  kCarModelSlots = 3,
 };
 
 struct CarModelMesh {

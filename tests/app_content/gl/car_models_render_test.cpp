@@ -200,13 +200,14 @@ TEST_F(CarModelRenderTest, LineupFromTheFrontAndFromBehind) {
       const Vec3 body = cam->worldToScreenPoint(spot(i) + Vec3{0, 0.7f, 0});
       EXPECT_GT(changedShare(img, empty, body, 12), 0.8f);
       const CarModelMesh m = BuildCarModelMesh(kAllKinds[i]);
-      // Where the lights are: the centres of the slot's left and right halves.
-      auto lightCentre = [&](CarModelSlot slot, float which) {
+      // Where the lights are: the centres of the left and right head (front) or tail (back) lights.
+      auto lightCentre = [&](bool front, float which) {
         Vec3 sum;
         int count = 0;
-        for (std::uint32_t k : m.mesh.submeshes[slot]) {
+        for (std::uint32_t k : m.mesh.submeshes[kLightSlot]) {
           const Vec3& v = m.mesh.vertices[k];
-          if (v.y > 1.5f || v.x * which <= 0) continue;  // the taxi's roof sign; the other side
+          // Skip the taxi's roof sign, the other side and the other end.
+          if (v.y > 1.3f || v.x * which <= 0 || (v.z > 0) != front) continue;
           sum += v;
           ++count;
         }
@@ -214,11 +215,11 @@ TEST_F(CarModelRenderTest, LineupFromTheFrontAndFromBehind) {
       };
       for (float which : {-1.0f, 1.0f}) {
         if (fromFront) {
-          Rgb head = bestNear(img, cam->worldToScreenPoint(lightCentre(kHeadLightSlot, which)), 2, brightness);
+          Rgb head = bestNear(img, cam->worldToScreenPoint(lightCentre(true, which)), 2, brightness);
           EXPECT_GT(head.r, 200);
           EXPECT_GT(head.g, 190);
         } else {
-          Rgb tail = bestNear(img, cam->worldToScreenPoint(lightCentre(kTailLightSlot, which)), 2, redness);
+          Rgb tail = bestNear(img, cam->worldToScreenPoint(lightCentre(false, which)), 2, redness);
           EXPECT_GT(tail.r, 170);
           EXPECT_LT(tail.g, 110);
         }
