@@ -179,3 +179,59 @@ TEST_F(MovementTest, TheCatchupControllerBoostsOnlyWhileBehindThePlayer) {
 
 }  // namespace
 }  // namespace vehicles_test
+
+namespace vehicles_test {
+namespace {
+
+// Seeds of the engine generator whose first lane draw picks the given lane index.
+int SeedForLane(int lane) {
+  for (int seed = 1; seed < 1000; ++seed) {
+    roadvex::platform::EngineRandom::initState(seed);
+    if (roadvex::platform::EngineRandom::range(0, 4) == lane) return seed;
+  }
+  return -1;
+}
+
+TEST_F(MovementTest, TrafficKeepsItsLaneAndEveryCarKeepsToTheRoad) {
+  const struct {
+    int lane;
+    float x;
+    float sideways;  // sign of the sideways push after one step
+  } cases[] = {
+      {1, 0.2f, 1}, {2, 0.2f, 1}, {1, -0.2f, -1}, {2, -0.2f, -1},  // within half a unit: pushed away
+      {1, 0.7f, 0}, {2, 0.7f, 0},                                  // outside it: left alone
+      {3, 2.0f, 1},                                                // lane 3 reaches two units out
+      {0, 5.0f, -1},                                               // beyond offRoadThreshold: pulled back
+  };
+  float z = 20;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "lane " << c.lane << " at x " << c.x);
+    SceneObject* o = engine.createObject("npc");
+    o->transform().setPosition(Vec3{c.x, 0.0f, z});  // level with the midline: f is a 3D distance
+    z += 30;
+    auto* body = o->addComponent<Body>();
+    body->setUseGravity(false);
+    auto bus = std::make_shared<CarEvents>();
+    CarMovementHandler::Settings s;
+    s.autoCorrectToRoad = true;
+    CarMovementHandler handler;
+    const int seed = SeedForLane(c.lane);
+    ASSERT_GE(seed, 0);
+    roadvex::platform::EngineRandom::initState(seed);
+    handler.InjectProperty(bus, body, track, &o->transform(), CarType::NPC, s);
+    EXPECT_FLOAT_EQ(std::abs(handler.DistanceFromMidLine()), std::abs(CarMovementHandler::kLaneDistances[c.lane]));
+    bus->TriggerEvent(MovementBonusInjectionEvent(0.0f));
+    bus->TriggerEvent(StartMidlineIndexEvent(static_cast<std::int32_t>(z - 30)));
+    handler.FixedTick();
+    const float vx = body->velocity().x;
+    if (c.sideways == 0) {
+      EXPECT_NEAR(vx, 0.0f, 1e-6f);
+    } else {
+      EXPECT_GT(vx * c.sideways, 0.05f);
+    }
+    EXPECT_GT(body->velocity().z, 1.0f);
+  }
+}
+
+}  // namespace
+}  // namespace vehicles_test
