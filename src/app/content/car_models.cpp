@@ -384,10 +384,11 @@ const SharedMesh& sharedMesh(CarModelKind kind) {
   return it->second;
 }
 
+// Traffic colours; no bright blue or red, so that the player's and the enemy's cars stand out.
 const std::vector<Color>& trafficPalette() {
   static const std::vector<Color> palette = {
-      Color::hex(0xd9dde2), Color::hex(0x3f7fd0), Color::hex(0x2e9a5a), Color::hex(0xe0a21f), Color::hex(0x8c3b9e),
-      Color::hex(0x5a6470), Color::hex(0xc8553d), Color::hex(0x1f3c6e), Color::hex(0xf1ece0), Color::hex(0x7a4e2d),
+      Color::hex(0xd9dde2), Color::hex(0x2aa39a), Color::hex(0x2e9a5a), Color::hex(0xe0a21f), Color::hex(0x8c3b9e),
+      Color::hex(0x5a6470), Color::hex(0xd98b3a), Color::hex(0x1f3c6e), Color::hex(0xf1ece0), Color::hex(0x7a4e2d),
   };
   return palette;
 }
@@ -433,7 +434,7 @@ Color DefaultCarBodyColor(CarModelKind kind) {
     case CarModelKind::Hatchback: return Color::hex(0x2e9a5a);
     case CarModelKind::Sedan: return Color::hex(0xd9dde2);
     case CarModelKind::Van: return Color::hex(0xf1ece0);
-    case CarModelKind::Pickup: return Color::hex(0xc8553d);
+    case CarModelKind::Pickup: return Color::hex(0xd98b3a);
     case CarModelKind::Taxi: return Color::hex(0xf2c21b);
   }
   return Color::white();

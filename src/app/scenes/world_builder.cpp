@@ -72,7 +72,7 @@ void setUpSky(const WorldTheme& theme) {
 }
 }  // namespace
 
-VialithController* buildWorld(Engine& engine, const WorldTheme& theme) {
+BuiltWorld buildWorld(Engine& engine, const WorldTheme& theme) {
   auto roadJson = Resources::loadJson(theme.road);
   if (!roadJson) throw Failure("Road asset {0} is missing", theme.road);
   Kelvaro::Roadvex::RoadData roadData = Kelvaro::Roadvex::parseRoadJson(*roadJson);
@@ -153,7 +153,7 @@ VialithController* buildWorld(Engine& engine, const WorldTheme& theme) {
     cameraObject->transform().setPosition(start - dir * 8.0f + Vec3{0, 2.6f, 0});
     cameraObject->transform().lookAt(ahead + Vec3{0, 1.0f, 0});
   }
-  return controller;
+  return {controller, midline};
 }
 
 }  // namespace roadvex::app

@@ -3,6 +3,8 @@
 // on physics layer 6, flat ground on layer 8, lane markings, roadside props, sun, sky and fog, and
 // the main camera.
 #include "app/scenes/world_theme.hpp"
+#include <vector>
+
 #include "platform/core/engine.hpp"
 
 namespace Kelvaro::Roadvex {
@@ -14,7 +16,11 @@ namespace roadvex::app {
 constexpr int kRoadLayer = 6;
 constexpr int kGroundLayer = 8;
 
-// Builds the world of `theme`; returns the road controller (its TrackInfo is the cars' track).
-Kelvaro::Roadvex::VialithController* buildWorld(platform::Engine& engine, const WorldTheme& theme);
+struct BuiltWorld {
+  Kelvaro::Roadvex::VialithController* road = nullptr;  // its TrackInfo is the cars' track
+  std::vector<platform::Vec3> midline;                  // the road's midline, known before the scene wakes
+};
+
+BuiltWorld buildWorld(platform::Engine& engine, const WorldTheme& theme);
 
 }  // namespace roadvex::app

@@ -1,12 +1,15 @@
 #include "app/scenes/world_scene.hpp"
 
 #include "analytics/zel_analytics_manager.hpp"
+#include "app/content/traffic_layouts.hpp"
 #include "app/scenes/game_interface.hpp"
 #include "app/scenes/world_builder.hpp"
 #include "app/scenes/world_theme.hpp"
 #include "game/zel_game_manager.hpp"
 #include "game/zel_game_settings.hpp"
 #include "game/zel_level_manager.hpp"
+#include "platform/core/failure.hpp"
+#include "platform/core/resources.hpp"
 
 namespace roadvex::app {
 using namespace Kelvaro::Roadvex;
@@ -28,7 +31,10 @@ void buildManagers(Engine& engine) {
 
 void buildWorldScene(Engine& engine, int buildIndex) {
   buildManagers(engine);
-  buildWorld(engine, loadWorldTheme(buildIndex));
+  BuiltWorld world = buildWorld(engine, loadWorldTheme(buildIndex));
+  auto traffic = platform::Resources::loadJson("TrafficLayouts/World" + std::to_string(buildIndex));
+  if (!traffic) throw platform::Failure("Traffic layouts of world {0} are missing", buildIndex);
+  buildTraffic(engine, world.road, world.midline, parseTrafficLayouts(*traffic));
   buildGameInterface(engine);
 }
 
