@@ -5,6 +5,7 @@
 #include "camera_fixture.hpp"
 #include "platform/core/device.hpp"
 #include "platform/render/camera.hpp"
+#include "vehicles/car_steering_handler.hpp"
 
 namespace Kelvaro::Roadvex::testing {
 namespace {
@@ -298,6 +299,26 @@ TEST_F(CameraScriptTest, DefaultViewFramesThePlayerAndTheEnemyAheadOnAPortraitSc
   EXPECT_TRUE(inView(view->worldToViewportPoint({6, 0, 20})));
   // The horizon stays below the top of the screen, so the road ahead fills the picture.
   EXPECT_LT(view->worldToViewportPoint({0, 0, 400}).y, 0.95f);
+}
+
+// The readers in place from start-up take the game's CarSteeringHandler as it is.
+TEST_F(CameraScriptTest, TheGamesSteeringHandlerIsReadWithoutWiring) {
+  SteeringLink::InstallDefault();
+  CameraScript& cam = addRig();
+  SceneObject* car = engine.createObject("player");
+  car->transform().setPosition({3, 0, 7});
+  car->transform().setRotation(Quat::yaw(-90.0f));  // facing -x
+  CarSteeringHandler handler;
+  handler.Body = car->addComponent<Body>();
+  handler.Body->setUseGravity(false);
+  ZelGameManager::PlayerCarSetup.raise(&handler, CarType::Player);
+  EXPECT_EQ(cam.playerBody.get(), handler.Body.get());
+  EXPECT_TRUE(near(cam.transform().position(), {13, 0, 7}));
+  // Off the road (no road direction yet) the rig keeps its rotation while it follows.
+  const Quat before = cam.transform().rotation();
+  runFrames(6);
+  EXPECT_LT(Quat::angle(cam.transform().rotation(), before), 1e-3f);
+  EXPECT_LT(Vec3::distance(cam.transform().position(), {3, 0, 7}), 1.0f);
 }
 
 }  // namespace
