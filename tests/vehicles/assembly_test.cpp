@@ -4,7 +4,12 @@
 #include "platform/physics/mesh_collider.hpp"
 #include "vehicle_fixture.hpp"
 #include "vehicles/car_handler_registry.hpp"
+#include "vehicles/car_auto_steering.hpp"
+#include "vehicles/car_health_handler.hpp"
+#include "vehicles/car_input_handler.hpp"
 #include "vehicles/car_movement_handler.hpp"
+#include "vehicles/car_rotation_handler.hpp"
+#include "vehicles/car_speed_controller.hpp"
 #include "vehicles/car_steering_handler.hpp"
 #include "vehicles/car_ui_health.hpp"
 
@@ -209,6 +214,41 @@ TEST_F(AssemblyTest, StartIndexHeadingAndWrongWayModel) {
   Car* right = Build(m, Vehicle({"CarMovementHandler"}), CarType::NPC, Vec3{0, 0, 60}, false);
   EXPECT_FALSE(HandlersOf<CarMovementHandler>(*right)[0]->MoveWrongWay());
   EXPECT_NEAR(right->CarSpawnPos->child(0)->localEulerAngles().y, 270.0f, 1e-3f);
+}
+
+}  // namespace
+}  // namespace vehicles_test
+
+namespace vehicles_test {
+namespace {
+
+template <class... E>
+std::size_t Subscribers(const CarEvents& bus) {
+  return (bus.SubscriberCount<E>() + ...);
+}
+
+TEST_F(VehicleWorld, DisposeTakesEveryHandlerOffTheBus) {
+  CarManager* m = NewCarManager();
+  Car* car = Build(m, Vehicle({"CarInputHandler", "CarSteeringHandler", "CarMovementHandler", "CarSpeedController",
+                               "CarAutoSteering", "CarRotationHandler", "CarHealthHandler"}),
+                   CarType::Player, Vec3{0, 0.5f, 10});
+  const CarEvents& bus = *car->Events();
+  auto all = [&] {
+    return Subscribers<MoveInputEvent, MovementStateChangedEvent, StartMidlineIndexEvent, MovementBonusInjectionEvent,
+                       MovementDecreaseEvent, HealthStatusChangedEvent, CarBumpedEvent, CatchupEvent,
+                       CarDestroyedEvent, ObjectiveFinishedEvent, MovementChangeDirectionEvent, PoolVehicleEvent,
+                       SpeedLineReference>(bus);
+  };
+  // input 1, steering 4, movement 10, speed 2, auto 2, rotation 5 (the player has no health bar)
+  EXPECT_EQ(all(), 24u);
+  HandlersOf<CarInputHandler>(*car)[0]->Dispose();
+  HandlersOf<CarSteeringHandler>(*car)[0]->Dispose();
+  HandlersOf<CarMovementHandler>(*car)[0]->Dispose();
+  HandlersOf<CarSpeedController>(*car)[0]->Dispose();
+  HandlersOf<CarAutoSteering>(*car)[0]->Dispose();
+  HandlersOf<CarRotationHandler>(*car)[0]->Dispose();
+  HandlersOf<CarHealthHandler>(*car)[0]->Dispose();
+  EXPECT_EQ(all(), 0u);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "platform/physics/box_collider.hpp"
+#include "platform/render/camera.hpp"
 #include "platform/render/particle_system.hpp"
 #include "vehicle_fixture.hpp"
 #include "vehicles/car_health_handler.hpp"
@@ -238,6 +239,28 @@ TEST(CarUIHealthTest, TheFillFollowsTheHealthAndTheBarHidesAtZero) {
   EXPECT_FLOAT_EQ(bar->CurrentHealth(), 0.0f);
   EXPECT_FALSE(fill->activeSelf());
   EXPECT_FALSE(container->activeSelf());
+}
+
+}  // namespace
+}  // namespace vehicles_test
+
+namespace vehicles_test {
+namespace {
+
+TEST(CarUIHealthTest, TheBarFacesTheMainCamera) {
+  Engine engine;
+  SceneObject* cam = engine.createObject("Camera");
+  cam->setTag("MainCamera");
+  cam->transform().setRotation(Quat::euler(20, 135, 0));
+  cam->addComponent<roadvex::platform::Camera>();
+  SceneObject* root = engine.createObject("Bar");
+  root->transform().setPosition(Vec3{5, 2, 9});
+  SceneObject* container = engine.createObject("Container", &root->transform());
+  auto* bar = root->addComponent<CarUIHealth>();
+  bar->healthBarContainer.reset(container);
+  engine.runFrame(0.02f);
+  EXPECT_NEAR(Vec3::dot(container->transform().forward(), cam->transform().forward()), 1.0f, 1e-4f);
+  EXPECT_NEAR(Vec3::dot(container->transform().up(), cam->transform().up()), 1.0f, 1e-4f);
 }
 
 }  // namespace
