@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/autoplay_bot.hpp"
+#include "app/car_trace.hpp"
 #include "platform/audio/audio_mixer.hpp"
 #include "platform/core/device.hpp"
 #include "platform/core/log.hpp"
@@ -43,6 +44,7 @@ struct PlatformServices::Impl {
   Impl(PlatformServices& owner, Engine& e) : engine(e), ui(e), script(owner) {}
   Engine& engine;
   UiSystem ui;  // input edges, tweens, layout and pointer dispatch
+  CarTrace carTrace{engine};
   AudioMixerSystem mixer;
   std::unique_ptr<PhysicsWorld> physics;
   std::unique_ptr<DefaultPublisherSdk> sdk;
@@ -59,6 +61,7 @@ PlatformServices::PlatformServices(Engine& engine, const AppOptions& options)
   Input::reset();
   Device::setScreenSize({static_cast<float>(options.windowWidth), static_cast<float>(options.windowHeight)});
   engine.addSystem(&impl_->ui);
+  engine.addSystem(&impl_->carTrace);
   impl_->physics = std::make_unique<PhysicsWorld>(engine);
   engine.addSystem(&impl_->mixer);
   impl_->sdk = std::make_unique<DefaultPublisherSdk>(&engine);
@@ -94,6 +97,7 @@ PlatformServices::~PlatformServices() {
   if (impl_->sdk) engine.removeSystem(impl_->sdk.get());
   impl_->physics.reset();
   engine.removeSystem(&impl_->mixer);
+  engine.removeSystem(&impl_->carTrace);
   engine.removeSystem(&impl_->ui);
 }
 

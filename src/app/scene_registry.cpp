@@ -2,12 +2,14 @@
 
 #include <string>
 
+#include "app/content/car_models.hpp"
 #include "app/scenes/world_scene.hpp"
 #include "audio/scene_world_manager.hpp"
 
 namespace roadvex::app {
 
 void registerScenes(platform::Engine& engine) {
+  registerCarModels();
   engine.registerScene(kBootstrapScene, "Bootstrap", [](platform::Engine& e) {
     e.createObject("SceneWorldManager")->addComponent<Kelvaro::Roadvex::SceneWorldManager>();
   });

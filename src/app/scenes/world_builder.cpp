@@ -6,6 +6,7 @@
 
 #include "app/content/mesh_shapes.hpp"
 #include "app/scenes/world_props.hpp"
+#include "camera/camera_script.hpp"
 #include "platform/core/failure.hpp"
 #include "platform/core/resources.hpp"
 #include "platform/physics/box_collider.hpp"
@@ -140,18 +141,16 @@ BuiltWorld buildWorld(Engine& engine, const WorldTheme& theme) {
   light->intensity = 1.05f;
   light->shadows = LightShadows::Soft;
 
-  // The main camera starts behind the start of the road at about a car's height; the chase camera
-  // takes it over when a level runs.
-  SceneObject* cameraObject = engine.createObject("MainCamera");
-  cameraObject->setTag("MainCamera");
-  auto* camera = cameraObject->addComponent<Camera>();
-  camera->fieldOfView = 60;
-  camera->farClipPlane = std::max(400.0f, theme.fogEnd + 50.0f);
+  // The chase camera's rig starts behind the start of the road at about a car's height, looking
+  // along it; when a level runs it takes the player's car.
+  SceneObject* rig = Kelvaro::Roadvex::CameraScript::CreateRig(engine);
+  if (auto* script = rig->getComponent<Kelvaro::Roadvex::CameraScript>())
+    if (Camera* camera = script->viewCamera.get()) camera->farClipPlane = std::max(camera->farClipPlane, theme.fogEnd + 50.0f);
   if (midline.size() > 12) {
     Vec3 start = midline[2], ahead = midline[12];
-    Vec3 dir = (ahead - start).normalized();
-    cameraObject->transform().setPosition(start - dir * 8.0f + Vec3{0, 2.6f, 0});
-    cameraObject->transform().lookAt(ahead + Vec3{0, 1.0f, 0});
+    Vec3 dir = (ahead - start);
+    dir.y = 0;
+    rig->transform().setPositionAndRotation(start, Quat::lookRotation(dir.normalized()));
   }
   return {controller, midline};
 }
