@@ -54,9 +54,15 @@ struct Level {
     manager->trackOverride = std::make_shared<TrackInfo>(line);
     manager->spawnPoints.reset(points);
     manager->CarHealthBarPrefab = "Vehicles/CarHealthBar";
-    manager->carInitializerPrefabs = {{VehicleSettings::Load("vehicles/PlayerVehicle"), CarType::Player},
-                                      {VehicleSettings::Load("vehicles/EnemyVehicle"), CarType::Enemy},
-                                      {VehicleSettings::Load("vehicles/TrafficVehicle"), CarType::NPC}};
+    // The shipped settings with this library's box models (the game's models live with the app).
+    auto shipped = [](const char* path) {
+      auto s = std::make_shared<VehicleSettings>(*VehicleSettings::Load(path));
+      s->carMeshes = {"Vehicles/Models/Sedan"};
+      return s;
+    };
+    manager->carInitializerPrefabs = {{shipped("vehicles/PlayerVehicle"), CarType::Player},
+                                      {shipped("vehicles/EnemyVehicle"), CarType::Enemy},
+                                      {shipped("vehicles/TrafficVehicle"), CarType::NPC}};
     manager->SpawnVehicles();
     engine->runFrame(0.02f);
   }

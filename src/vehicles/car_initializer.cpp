@@ -4,6 +4,8 @@
 #include "game/zel_game_manager.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/failure.hpp"
+#include "platform/core/log.hpp"
+#include "platform/core/text_format.hpp"
 #include "platform/core/resources.hpp"
 #include "platform/core/scene_object.hpp"
 #include "platform/core/transform.hpp"
@@ -61,6 +63,9 @@ void CarInitializer::Initialize(CarManager* carManager, const Vec3& position, bo
     if (SceneObject* model = Resources::instantiate(modelPath, parent)) {
       _carCollider.reset(model->getComponentInChildren<roadvex::platform::MeshCollider>(true));
       model->transform().setLocalRotation(Quat::euler(0.0f, wrongWay ? 90.0f : -90.0f, 0.0f));
+    } else {
+      // The car still gets built, but without a body shape it would fall through the world.
+      roadvex::platform::Log::warning(roadvex::platform::formatText("No car model template at {0}", modelPath));
     }
   }
 

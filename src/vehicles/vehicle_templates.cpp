@@ -61,6 +61,8 @@ roadvex::platform::Resources::Factory model(Vec3 size, Color color) {
     auto* collider = m->addComponent<roadvex::platform::MeshCollider>();
     collider->setConvex(true);
     collider->setMesh(*mesh);
+    // The handlers do all the driving; ground friction would only fight their pushes.
+    collider->setFriction(0.0f);
     return m;
   };
 }

@@ -52,9 +52,15 @@ TEST_F(ChaseTest, TheShippedCarsDriveDownTheRoadAndThePlayerCanSteer) {
   auto* points = holder->addComponent<CarSpawnPoints>();
   for (std::size_t i = 0; i < std::size(spawns); ++i) points->spawnPoints[i].carType = spawns[i].type;
   m->spawnPoints.reset(points);
-  m->carInitializerPrefabs = {{VehicleSettings::Load("vehicles/PlayerVehicle"), CarType::Player},
-                              {VehicleSettings::Load("vehicles/EnemyVehicle"), CarType::Enemy},
-                              {VehicleSettings::Load("vehicles/TrafficVehicle"), CarType::NPC}};
+  // The shipped settings with this library's own box models (the game's models live with the app).
+  auto shipped = [](const char* path) {
+    auto s = std::make_shared<VehicleSettings>(*VehicleSettings::Load(path));
+    s->carMeshes = {"Vehicles/Models/Sedan"};
+    return s;
+  };
+  m->carInitializerPrefabs = {{shipped("vehicles/PlayerVehicle"), CarType::Player},
+                              {shipped("vehicles/EnemyVehicle"), CarType::Enemy},
+                              {shipped("vehicles/TrafficVehicle"), CarType::NPC}};
   std::vector<CarSteeringHandler*> announced;
   auto onSetup = roadvex::platform::Delegate<void(CarSteeringHandler*, CarType)>::callable(
       [&](CarSteeringHandler* s, CarType) { announced.push_back(s); });
