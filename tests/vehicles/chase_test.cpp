@@ -110,3 +110,32 @@ TEST_F(ChaseTest, TheShippedCarsDriveDownTheRoadAndThePlayerCanSteer) {
 
 }  // namespace
 }  // namespace vehicles_test
+
+namespace vehicles_test {
+namespace {
+
+TEST_F(VehicleWorld, ATrafficCarDrivingIntoARespawnZoneIsPutBackFurtherOn) {
+  CarManager* m = NewCarManager();
+  Car* npc = Build(m, Vehicle({"CarMovementHandler"}), CarType::NPC, Vec3{0, 0.5f, 10});
+  npc->Body->setUseGravity(false);
+  SceneObject* zone = engine.createObject("RespawnZone");
+  zone->setLayer(kRespawnZoneLayer);
+  zone->transform().setPosition(Vec3{0, 0.5f, 30});
+  auto* box = zone->addComponent<roadvex::platform::BoxCollider>();
+  box->setSize(Vec3{20, 4, 2});
+  box->setIsTrigger(true);
+  Recorder<PoolVehicleEvent> pooled;
+  pooled.Listen(*npc->Events());
+  float enteredAt = -1;
+  for (int i = 0; i < 600 && pooled.seen.empty(); ++i) {
+    Steps(1);
+    if (enteredAt < 0 && npc->transform().position().z > 29.0f) enteredAt = Time::time();
+  }
+  ASSERT_EQ(pooled.seen.size(), 1u);
+  EXPECT_NEAR(Time::time() - enteredAt, 4.0f, 0.1f);
+  EXPECT_GT(pooled.seen[0].CurrentMidlineIndex(), 600);
+  EXPECT_NEAR(npc->transform().position().z, static_cast<float>(pooled.seen[0].CurrentMidlineIndex() + 10), 1e-3f);
+}
+
+}  // namespace
+}  // namespace vehicles_test
