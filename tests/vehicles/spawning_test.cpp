@@ -129,6 +129,22 @@ TEST_F(SpawningTest, PlayingAgainWithoutAnEndBuildsAFreshSetAndLeavesTheOldOneBe
   EXPECT_LT(newMovement->SpeedDecrease(), 3.0f);
 }
 
+TEST_F(SpawningTest, ALevelRestartedWithinASecondOfItsEndLosesItsCarsToThePendingClear) {
+  ZelGameManager* gm = GameManager(GameState::MainMenu);
+  CarManager* a = Layout("A", {CarType::Player, CarType::NPC});
+  auto* spawner = engine.createObject("Spawner")->addComponent<CarManagerSpawner>();
+  spawner->carManagers = {a};
+  gm->StartLevel();
+  gm->LevelFailed();
+  RealSeconds(0.5f);
+  gm->ResetLevel();
+  gm->StartLevel();
+  EXPECT_EQ(Cars().size(), 4u);
+  RealSeconds(0.6f);
+  EXPECT_TRUE(Cars().empty());
+  EXPECT_FALSE(a->object().activeSelf());
+}
+
 TEST_F(SpawningTest, ATypeWithoutATemplateStopsSpawningAndKeepsTheCarsBuilt) {
   ZelGameManager* gm = GameManager(GameState::MainMenu);
   CarManager* a = Layout("A", {CarType::Player, CarType::NPC, CarType::Enemy, CarType::NPC});
