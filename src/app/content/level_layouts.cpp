@@ -147,9 +147,11 @@ float footRadius(ObstacleKind k) {
   return 0.5f * std::sqrt(s.x * s.x + s.z * s.z);
 }
 
-// A closed midline measured from its start point.
+// A midline measured from its start point; steps longer than kMaxStep are gaps, not road.
 class RoadFrame {
  public:
+  static constexpr float kMaxStep = 5;
+
   RoadFrame(const std::vector<Vec3>& midline, int startIndex) : points_(midline) {
     const int n = static_cast<int>(points_.size());
     start_ = n > 0 ? ((startIndex % n) + n) % n : 0;
@@ -157,11 +159,20 @@ class RoadFrame {
     float s = 0;
     for (int k = 0; k < n; ++k) {
       cumulative_.push_back(s);
-      s += std::sqrt(SquareXZ(point(k), point(k + 1)));
+      const float len = std::sqrt(SquareXZ(point(k), point(k + 1)));
+      steps_.push_back(len);
+      // A long jump is no road: the track of an open road returns to its start that way.
+      if (len <= kMaxStep) s += len;
+      else closed_ = false;
     }
     length_ = s;
   }
   float length() const { return length_; }
+  // Length of the step from the k-th point after the start to the next one.
+  float step(int k) const {
+    const int n = count();
+    return steps_[static_cast<std::size_t>(((k % n) + n) % n)];
+  }
   int count() const { return static_cast<int>(points_.size()); }
   // The k-th point after the start (wrapping).
   const Vec3& point(int k) const {
@@ -180,10 +191,24 @@ class RoadFrame {
     if (k > 0 && distance - cumulative_[static_cast<std::size_t>(k - 1)] < cumulative_[static_cast<std::size_t>(k)] - distance) --k;
     return k;
   }
-  float distanceOf(int k) const { return cumulative_[static_cast<std::size_t>(k)]; }
+  // The midline point `distance` metres along the road, between its two nearest points.
+  Vec3 pointAt(float distance) const {
+    auto it = std::upper_bound(cumulative_.begin(), cumulative_.end(), distance);
+    const int k = std::max(0, static_cast<int>(it - cumulative_.begin()) - 1);
+    const float s0 = cumulative_[static_cast<std::size_t>(k)];
+    const float s1 = k + 1 < count() ? cumulative_[static_cast<std::size_t>(k + 1)] : length_;
+    const float t = s1 > s0 ? std::clamp((distance - s0) / (s1 - s0), 0.0f, 1.0f) : 0.0f;
+    return point(k) + (point(k + 1) - point(k)) * t;
+  }
   // Unit road direction on the ground plane at step k (central difference over a few points).
   Vec3 direction(int k) const {
-    Vec3 d = point(k + 2) - point(k - 2);
+    // Up to two points either way, not across a gap (nor past an open road's ends).
+    int a = k, b = k;
+    for (int i = 0; i < 2; ++i) {
+      if ((closed_ || a > 0) && step(a - 1) <= kMaxStep) --a;
+      if ((closed_ || b < count() - 1) && step(b) <= kMaxStep) ++b;
+    }
+    Vec3 d = point(b) - point(a);
     d.y = 0;
     const float len = d.length();
     return len > 1e-5f ? d * (1.0f / len) : Vec3{0, 0, 1};
@@ -194,7 +219,9 @@ class RoadFrame {
   const std::vector<Vec3>& points_;
   int start_ = 0;
   std::vector<float> cumulative_;
+  std::vector<float> steps_;
   float length_ = 0;
+  bool closed_ = true;
 };
 
 struct Spot {
@@ -205,6 +232,21 @@ struct Spot {
 
 ObstacleKind drawKind(const ObstacleGroup& g, LayoutRandom& rnd) {
   return g.kinds[static_cast<std::size_t>(rnd.rangeInt(0, static_cast<int>(g.kinds.size()) - 1))];
+}
+
+// The widest free stretch across the band [-half, half] left by `spots` and `extra`.
+float widestOpening(const std::vector<Spot>& spots, std::size_t first, const Spot& extra, float half) {
+  std::vector<std::pair<float, float>> blocked;
+  for (std::size_t i = first; i < spots.size(); ++i)
+    blocked.push_back({spots[i].lateral - halfAcross(spots[i].kind), spots[i].lateral + halfAcross(spots[i].kind)});
+  blocked.push_back({extra.lateral - halfAcross(extra.kind), extra.lateral + halfAcross(extra.kind)});
+  std::sort(blocked.begin(), blocked.end());
+  float widest = 0, reach = -half;
+  for (const auto& [lo, hi] : blocked) {
+    widest = std::max(widest, lo - reach);
+    reach = std::max(reach, hi);
+  }
+  return std::max(widest, half - reach);
 }
 
 // The obstacles of one group at `s`, inside the band |lateral| + half width <= half.
@@ -262,13 +304,14 @@ void groupSpots(const ObstacleGroup& g, float s, float half, LayoutRandom& rnd, 
         for (int attempt = 0; attempt < 12; ++attempt) {
           Spot spot{s, 0, k};
           if (cluster) {
-            spot.distance = s + rnd.range(-g.radius, g.radius);
+            spot.distance = s + rnd.range(0, 2 * g.radius);
             spot.lateral = std::clamp(centre + rnd.range(-g.radius, g.radius), -*h, *h);
           } else {
-            spot.distance = s + rnd.range(-1.0f, 1.0f);
+            spot.distance = s + rnd.range(0, 2.0f);
             spot.lateral = rnd.range(-*h, *h);
           }
-          bool clear = true;
+          // Heaps and scatters never close the road: a car-wide way through stays open.
+          bool clear = widestOpening(out, first, spot, half) >= g.gap;
           for (std::size_t j = first; j < out.size() && clear; ++j) {
             const float dl = out[j].lateral - spot.lateral, ds = out[j].distance - spot.distance;
             const float need = footRadius(out[j].kind) + footRadius(k);
@@ -436,7 +479,7 @@ std::vector<PlacedObstacle> placeObstacles(const LevelLayout& layout, const std:
     const int k = road.stepAt(spot.distance);
     const Vec3 forward = road.direction(k);
     const Vec3 right = Vec3::cross(Vec3::up(), forward);
-    out.push_back({spot.kind, road.index(k), road.distanceOf(k), spot.lateral, road.point(k) + right * spot.lateral,
+    out.push_back({spot.kind, road.index(k), spot.distance, spot.lateral, road.pointAt(spot.distance) + right * spot.lateral,
                    Quat::lookRotation(forward)});
   }
   return out;

@@ -22,7 +22,8 @@
 //         "weight": 3,          // relative chance of this group (default 1)
 //         "pitch": 5,           // line, zigzag: metres along the road between obstacles (default 5)
 //         "radius": 2,          // cluster: metres (default 2)
-//         "gap": 4 } ],         // row: metres left free across the road at least (default 4)
+//         "gap": 4 } ],         // row, scatter, cluster: metres left free across the road at
+//                               // least, so that a car can pass without a hit (default 4)
 //     "decorations": [          // visual only, beside the road
 //       { "kind": "flag",       // flag, tyres, sign, lamp
 //         "spacing": 80,        // metres along the road between two (at least 5)
@@ -94,8 +95,10 @@ struct PlacedObstacle {
   platform::Quat rotation;  // faces along the road
 };
 
-// Where a layout's obstacles stand on a closed midline (points about a metre apart) whose start is
-// `startIndex`, for a road `roadWidth` wide. The same arguments give the same result.
+// Where a layout's obstacles stand on a midline (points about a metre apart; a step longer than 5 m,
+// such as an open road's return to its start, is not road) whose start is `startIndex`, for a road
+// `roadWidth` wide.
+// The same arguments give the same result.
 std::vector<PlacedObstacle> placeObstacles(const LevelLayout& layout, const std::vector<platform::Vec3>& midline,
                                            int startIndex, float roadWidth, std::uint32_t seed);
 
