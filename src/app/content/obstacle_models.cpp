@@ -47,12 +47,9 @@ MeshData barrierMesh() {
     MeshShapes::addBox(m, {x, 0.45f, 0}, {0.08f, 0.9f, 0.08f}, kGrey);
     MeshShapes::addBox(m, {x, 0.04f, 0}, {0.12f, 0.08f, 0.6f}, kBlack);
   }
-  const int stripes = 5;
-  const float boardWidth = 2.0f, stripe = boardWidth / stripes;
-  for (int i = 0; i < stripes; ++i) {
-    float x = -boardWidth * 0.5f + stripe * (static_cast<float>(i) + 0.5f);
-    MeshShapes::addBox(m, {x, 0.7f, 0}, {stripe, 0.3f, 0.06f}, i % 2 == 0 ? kRed : kWhite);
-  }
+  // A white board with two red stripes, slightly proud of it.
+  MeshShapes::addBox(m, {0, 0.7f, 0}, {2.0f, 0.3f, 0.06f}, kWhite);
+  for (float x : {-0.4f, 0.4f}) MeshShapes::addBox(m, {x, 0.7f, 0}, {0.4f, 0.3f, 0.08f}, kRed);
   return m;
 }
 
@@ -67,9 +64,8 @@ MeshData crateMesh() {
 
 MeshData barrelMesh() {
   MeshData m;
-  MeshShapes::addCylinder(m, {0, 0, 0}, 0.32f, 0.32f, 0.3f, 10, kBarrelBlue);
-  MeshShapes::addCylinder(m, {0, 0.3f, 0}, 0.33f, 0.33f, 0.12f, 10, kYellow);
-  MeshShapes::addCylinder(m, {0, 0.42f, 0}, 0.32f, 0.32f, 0.48f, 10, kBarrelBlue);
+  MeshShapes::addCylinder(m, {0, 0, 0}, 0.32f, 0.32f, 0.9f, 8, kBarrelBlue);
+  MeshShapes::addCylinder(m, {0, 0.3f, 0}, 0.33f, 0.33f, 0.12f, 8, kYellow);  // a band round the middle
   return m;
 }
 
@@ -138,7 +134,7 @@ std::optional<ObstacleKind> ObstacleKindFromName(std::string_view name) {
 ObstacleSpec ObstacleSpecOf(ObstacleKind kind) {
   switch (kind) {
     case ObstacleKind::Cone: return {{0.5f, 0.75f, 0.5f}, 1.0f};
-    case ObstacleKind::Barrier: return {{2.0f, 0.9f, 0.6f}, 3.0f};
+    case ObstacleKind::Barrier: return {{2.0f, 0.85f, 0.6f}, 3.0f};
     case ObstacleKind::Crate: return {{0.96f, 0.94f, 0.96f}, 2.0f};
     case ObstacleKind::Barrel: return {{0.66f, 0.9f, 0.66f}, 2.5f};
   }
