@@ -7,8 +7,11 @@
 
 #include "app/content/level_layouts.hpp"
 #include "app/content/obstacle_models.hpp"
+#include "app/scenes/world_builder.hpp"
+#include "app/scenes/world_theme.hpp"
 #include "data/zel_player_data.hpp"
 #include "game/level_layouts.hpp"
+#include "game/zel_level_manager.hpp"
 #include "game/zel_random.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/engine_random.hpp"
@@ -307,6 +310,27 @@ TEST_F(LevelLayoutsTest, WithoutARoadTheTemplateBuildsOnlyItsScriptAndLogsNoErro
   EXPECT_EQ(errors, 0);
 }
 
+TEST_F(LevelLayoutsTest, TheCapLeavesOutWholeGroupsEvenlyAndLengthBoundsTheCoveredRoad) {
+  VialithController* road = straightRoad(5000);
+  const std::vector<Vec3>& line = road->currentTrackInfo->midline;
+  LevelLayout layout = parseLevelLayout(json::parse(R"({"spacing": [20, 20], "maxObstacles": 30, "length": 2000,
+      "groups": [{"pattern": "line", "kinds": ["cone"], "count": 3, "pitch": 2}]})"), "Capped");
+  const auto placed = placeObstacles(layout, line, 0, 12, 5);
+  ASSERT_EQ(placed.size(), 30u);  // ten whole lines of three
+  float lo = 1e9f, hi = 0;
+  for (const PlacedObstacle& p : placed) {
+    lo = std::min(lo, p.distance);
+    hi = std::max(hi, p.distance);
+  }
+  EXPECT_LT(lo, layout.clearStart + 250);
+  EXPECT_GT(hi, layout.clearStart + 1700);
+  EXPECT_LT(hi, layout.clearStart + layout.length);
+  for (std::size_t i = 0; i < placed.size(); i += 3) {  // every line complete: same lateral, 2 m apart
+    EXPECT_EQ(placed[i].lateral, placed[i + 2].lateral);
+    EXPECT_NEAR(placed[i + 2].distance - placed[i].distance, 4.0f, 1e-3f);
+  }
+}
+
 TEST_F(LevelLayoutsTest, RowsLeaveAWayThroughAndGroupsNeverOverlap) {
   VialithController* road = straightRoad(3000);
   LevelLayout layout = parseLevelLayout(json::parse(R"({"spacing": [5, 6], "maxObstacles": 200, "width": 11,
@@ -343,6 +367,35 @@ TEST_F(LevelLayoutsTest, RowsLeaveAWayThroughAndGroupsNeverOverlap) {
                            << placed[i].position.x;
       }
   }
+}
+
+}  // namespace
+}  // namespace roadvex::app
+
+namespace roadvex::app {
+namespace {
+
+// The game's own path: the prefab level manager of a world scene instantiates the layout that the
+// level number chooses, on the world's road, and replaces it on a reset.
+TEST_F(LevelLayoutsTest, TheLevelManagerOfAWorldPutsItsLayoutOnTheWorldsRoad) {
+  BuiltWorld world = buildWorld(engine, loadWorldTheme(2));
+  ASSERT_NE(world.road, nullptr);
+  auto* levels = manager->addComponent<Kelvaro::Roadvex::ZelLevelPrefabManager>();
+  ZelPlayerData::setLevel(4);
+  levels->SetupLevel();
+  EXPECT_EQ(levels->levelName, "Level4");
+  LevelScript* script = levels->level.get();
+  ASSERT_NE(script, nullptr);
+  EXPECT_EQ(script->offsetSeed, loadLevelLayout("Level4").offsetSeed);
+  EXPECT_EQ(script->object().transform().parent(), &manager->transform());
+  const std::vector<Vec3> placed = positionsOf(&script->object());
+  EXPECT_GT(placed.size(), 10u);
+
+  levels->ResetLevel();
+  engine.runFrame(0.0f);  // the old layout goes at the end of the frame
+  ASSERT_NE(levels->level.get(), nullptr);
+  EXPECT_EQ(positionsOf(&levels->level->object()), placed);
+  EXPECT_EQ(manager->transform().childCount(), 1);
 }
 
 }  // namespace

@@ -369,12 +369,14 @@ void buildDecorations(platform::Engine& engine, platform::Transform* parent, con
 LevelLayout parseLevelLayout(const json& j, const std::string& name) {
   const Reader r(name);
   if (!j.is_object()) throw Failure("Level layout {0} must be a JSON object", name);
-  r.onlyKeys(j, "", {"offsetSeed", "width", "clearStart", "clearEnd", "spacing", "maxObstacles", "groups", "decorations"});
+  r.onlyKeys(j, "", {"offsetSeed", "width", "clearStart", "clearEnd", "length", "spacing", "maxObstacles", "groups",
+                     "decorations"});
   LevelLayout out;
   out.offsetSeed = r.integer(j, "offsetSeed", 0, "", -1000000, 1000000);
   out.width = r.number(j, "width", out.width, "", 0.5f, 100);
   out.clearStart = r.number(j, "clearStart", out.clearStart, "", kMinClearStart, 100000);
   out.clearEnd = r.number(j, "clearEnd", out.clearEnd, "", 0, 100000);
+  out.length = r.number(j, "length", out.length, "", 10, 100000);
   if (!j.contains("spacing")) r.fail("spacing", "is missing");
   r.range(j, "spacing", out.spacingMin, out.spacingMax, "", 5, 10000, false);
   out.maxObstacles = r.integer(j, "maxObstacles", out.maxObstacles, "", 0, 200);
@@ -452,28 +454,37 @@ std::vector<PlacedObstacle> placeObstacles(const LevelLayout& layout, const std:
   std::vector<PlacedObstacle> out;
   if (midline.size() < 5 || layout.groups.empty() || layout.maxObstacles <= 0) return out;
   const RoadFrame road(midline, startIndex);
-  const float first = layout.clearStart, last = road.length() - layout.clearEnd;
+  const float first = layout.clearStart, last = std::min(road.length() - layout.clearEnd, first + layout.length);
   // The band obstacles use, a little inside both the layout's width and the road's edges.
   const float half = std::min(layout.width, roadWidth) * 0.5f - 0.3f;
   if (last <= first || half <= 0) return out;
 
   LayoutRandom rnd(seed);
-  std::vector<Spot> spots;
+  std::vector<std::vector<Spot>> groups;
+  std::size_t total = 0;
   float s = first + rnd.range(0, layout.spacingMin * 0.5f);
   while (s < last) {
-    const std::size_t before = spots.size();
-    groupSpots(drawGroup(layout.groups, rnd), s, half, rnd, spots);
-    // Groups that run along the road stop where the free stretch before the start begins.
-    spots.erase(std::remove_if(spots.begin() + static_cast<std::ptrdiff_t>(before), spots.end(),
-                               [&](const Spot& p) { return p.distance < first || p.distance >= last; }),
-                spots.end());
-    if (static_cast<int>(spots.size()) >= layout.maxObstacles) break;
+    std::vector<Spot> group;
+    groupSpots(drawGroup(layout.groups, rnd), s, half, rnd, group);
+    // Groups that run along the road stop where the free stretch begins.
+    std::erase_if(group, [&](const Spot& p) { return p.distance < first || p.distance >= last; });
     // The next group starts past the end of this one.
     float end = s;
-    for (std::size_t i = before; i < spots.size(); ++i) end = std::max(end, spots[i].distance + footRadius(spots[i].kind));
+    for (const Spot& p : group) end = std::max(end, p.distance + footRadius(p.kind));
     s = std::max(s + rnd.range(layout.spacingMin, layout.spacingMax), end + 3.0f);
+    total += group.size();
+    groups.push_back(std::move(group));
   }
-  if (static_cast<int>(spots.size()) > layout.maxObstacles) spots.resize(static_cast<std::size_t>(layout.maxObstacles));
+  // Over the cap, whole groups are dropped evenly along the road, so the obstacles still cover it.
+  const auto cap = static_cast<std::size_t>(layout.maxObstacles);
+  std::vector<Spot> spots;
+  const double keep = total > cap ? static_cast<double>(cap) / static_cast<double>(total) : 1.0;
+  double owed = 0;
+  for (const auto& group : groups) {
+    owed += keep * static_cast<double>(group.size());
+    if (owed + 1e-9 < static_cast<double>(spots.size() + group.size()) || spots.size() + group.size() > cap) continue;
+    spots.insert(spots.end(), group.begin(), group.end());
+  }
 
   for (const Spot& spot : spots) {
     const int k = road.stepAt(spot.distance);

@@ -9,8 +9,11 @@
 //                               // never more than the road's own width (default 10)
 //     "clearStart": 150,        // metres of road after the start kept free (at least 150, default 150)
 //     "clearEnd": 30,           // metres before the start (where the loop closes) kept free (default 30)
+//     "length": 2500,           // metres of road after the free start that obstacles cover, at most
+//                               // (default 2500: about what a level's minute of driving reaches)
 //     "spacing": [60, 90],      // metres from one obstacle group to the next, low and high
-//     "maxObstacles": 40,       // at most this many obstacles (0..200, default 120)
+//     "maxObstacles": 40,       // at most this many obstacles (0..200, default 120); above it,
+//                               // whole groups are left out evenly along the covered road
 //     "groups": [               // what stands at each spot, drawn by weight
 //       { "pattern": "scatter", // scatter: anywhere across the band, side by side at one spot
 //                               // row: side by side across the road, hugging one edge, leaving a gap
@@ -72,6 +75,7 @@ struct LevelLayout {
   float width = 10;
   float clearStart = 150;
   float clearEnd = 30;
+  float length = 2500;
   float spacingMin = 60, spacingMax = 90;
   int maxObstacles = 120;
   std::vector<ObstacleGroup> groups;
