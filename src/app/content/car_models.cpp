@@ -478,6 +478,8 @@ SceneObject* CreateCarModel(Engine& engine, Transform* parent, CarModelKind kind
   auto* collider = meshObject->addComponent<platform::MeshCollider>();
   collider->setConvex(true);
   collider->setMesh(*shared.hull);
+  // The driving model pushes the car itself; friction against the road would only brake it.
+  collider->setFriction(0.0f);
   return root;
 }
 
