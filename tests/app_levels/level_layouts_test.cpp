@@ -109,6 +109,7 @@ TEST_F(LevelLayoutsTest, EveryShippedLayoutParsesAndTheyGrowDenserFromLevelOneTo
   std::vector<std::size_t> counts;
   for (int n = 1; n <= kLevelLayoutCount; ++n) {
     SCOPED_TRACE(levelName(n));
+    EXPECT_TRUE(Resources::hasTemplate("PrefabLevels/" + levelName(n)));
     LevelLayout layout;
     ASSERT_NO_THROW(layout = loadLevelLayout(levelName(n)));
     EXPECT_FALSE(layout.groups.empty());
@@ -116,6 +117,7 @@ TEST_F(LevelLayoutsTest, EveryShippedLayoutParsesAndTheyGrowDenserFromLevelOneTo
     counts.push_back(placeObstacles(layout, road->currentTrackInfo->midline, 0, 12, levelLayoutSeed(layout, n)).size());
     EXPECT_GT(counts.back(), 0u);
   }
+  EXPECT_FALSE(Resources::hasTemplate("PrefabLevels/Level11"));
   // Not every step need rise (draws vary), but the far end is clearly busier than the near one.
   EXPECT_LT(counts[0] * 4, counts[9]);
   EXPECT_LT(counts[0], counts[4]);
