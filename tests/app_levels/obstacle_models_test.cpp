@@ -11,6 +11,7 @@
 #include "platform/core/transform.hpp"
 #include "platform/physics/body.hpp"
 #include "platform/physics/box_collider.hpp"
+#include "platform/physics/contact_listener.hpp"
 #include "platform/physics/physics_world.hpp"
 #include "platform/render/mesh_renderer.hpp"
 #include "track/road/road_json.hpp"
@@ -113,6 +114,38 @@ TEST_F(ObstacleWorld, ACarDrivingInKnocksTheObstacleLooseAndItLandsOnTheGround) 
     engine.destroyImmediately(o);
     engine.destroyImmediately(car);
   }
+}
+
+// Stands in for a car: a body that hands its trigger entries to an impact controller.
+class Rammer : public platform::Component, public platform::ContactListener {
+ public:
+  CarImpactController impact;
+  int entries = 0;
+  void onTriggerEnter(platform::Collider& other) override {
+    ++entries;
+    impact.TriggerEnter(other);
+  }
+};
+
+TEST_F(ObstacleWorld, ADrivingBodyMeetsTheTriggerInThePhysicsWorld) {
+  SceneObject* obstacle = CreateObstacle(engine, nullptr, ObstacleKind::Barrel, Vec3{0, 0, 12}, Quat::identity());
+  SceneObject* car = engine.createObject("Car");
+  car->transform().setPosition({0, 0.6f, 0});
+  auto* body = car->addComponent<Body>();
+  body->setUseGravity(false);
+  body->setMass(1200);
+  car->addComponent<BoxCollider>()->setSize({1.8f, 1.0f, 4.2f});
+  auto* rammer = car->addComponent<Rammer>();
+  CarImpactController::Settings settings;
+  settings.collisionLayers = platform::layerBit(kObstacleLayer);
+  rammer->impact.InjectProperty(body, std::make_shared<CarEvents>(), nullptr, true, settings);
+  body->setVelocity({0, 0, 20});
+  for (int i = 0; i < 50 && rammer->entries == 0; ++i) engine.runFrame(platform::Time::fixedDeltaTime());
+  EXPECT_EQ(rammer->entries, 1);
+  EXPECT_FALSE(obstacle->getComponent<Body>()->isKinematic());
+  EXPECT_FALSE(obstacle->getComponent<BoxCollider>()->isTrigger());
+  // Until the car reached it, the trigger held neither the car up nor itself in the way.
+  EXPECT_GT(body->velocity().z, 19.0f);
 }
 
 TEST_F(ObstacleWorld, DecorationsStandBesideTheRoadAndCarryNoCollider) {
