@@ -148,6 +148,7 @@ TEST_F(LevelLayoutsTest, MalformedLayoutsNameTheField) {
       {"/groups/0/pattern", "spiral", "groups[0].pattern must be one of"},
       {"/groups/0/kinds", json::array({"cone", "cow"}), "groups[0].kinds must hold cone, barrier, crate or barrel (not \"cow\")"},
       {"/groups/0/kinds", json::array(), "groups[0].kinds must be a non-empty array"},
+      {"/groups/0/kinds", json::parse(R"([{"0": "{1}"}])"), R"((not {"0":"{1}"}))"},  // braces quoted as they are
       {"/groups/0/count", json::array({0, 3}), "groups[0].count must hold values from 1 to 12"},
       {"/groups/0/gap", 1, "groups[0].gap must be from 2.5"},
       {"/groups/0/colour", "red", "groups[0].colour is not a known field"},
