@@ -481,8 +481,10 @@ std::vector<PlacedObstacle> placeObstacles(const LevelLayout& layout, const std:
   const double keep = total > cap ? static_cast<double>(cap) / static_cast<double>(total) : 1.0;
   double owed = 0;
   for (const auto& group : groups) {
-    owed += keep * static_cast<double>(group.size());
-    if (owed + 1e-9 < static_cast<double>(spots.size() + group.size()) || spots.size() + group.size() > cap) continue;
+    // A group goes in once at least half of it is owed (so the first group of a thinned layout stays).
+    const double size = static_cast<double>(group.size());
+    owed += keep * size;
+    if (owed + 0.5 * size + 1e-9 < static_cast<double>(spots.size()) + size || spots.size() + group.size() > cap) continue;
     spots.insert(spots.end(), group.begin(), group.end());
   }
 
