@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/content/car_models.hpp"
+#include "app/content/level_layouts.hpp"
 #include "app/scenes/world_scene.hpp"
 #include "audio/scene_world_manager.hpp"
 
@@ -10,6 +11,7 @@ namespace roadvex::app {
 
 void registerScenes(platform::Engine& engine) {
   registerCarModels();
+  registerLevelLayouts();
   engine.registerScene(kBootstrapScene, "Bootstrap", [](platform::Engine& e) {
     e.createObject("SceneWorldManager")->addComponent<Kelvaro::Roadvex::SceneWorldManager>();
   });

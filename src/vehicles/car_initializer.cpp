@@ -43,7 +43,8 @@ void CarInitializer::Initialize(CarManager* carManager, const Vec3& position, bo
   track->FindIndexOnRoad(_midlineIndex, position, 10000);
   if (_midlineIndex >= count) _midlineIndex -= count;
 
-  const Vec3 forward = track->GetRoadForward(_midlineIndex, position, 12.0f);
+  // A wrong-way car faces against the road: its heading is what the movement handler pushes along.
+  const Vec3 forward = track->GetRoadForward(_midlineIndex, position, 12.0f) * (wrongWay ? -1.0f : 1.0f);
   const Quat rotation = forward.length() > 1e-5f ? Quat::lookRotation(forward, Vec3::up()) : Quat::identity();
 
   SceneObject* carObject = Resources::instantiate(settings.CarPrefab, nullptr);
@@ -62,7 +63,8 @@ void CarInitializer::Initialize(CarManager* carManager, const Vec3& position, bo
     roadvex::platform::Transform* parent = car->CarSpawnPos ? car->CarSpawnPos : &carObject->transform();
     if (SceneObject* model = Resources::instantiate(modelPath, parent)) {
       _carCollider.reset(model->getComponentInChildren<roadvex::platform::MeshCollider>(true));
-      model->transform().setLocalRotation(Quat::euler(0.0f, wrongWay ? 90.0f : -90.0f, 0.0f));
+      // Models lie along their local +x; the turn makes them face the car's heading.
+      model->transform().setLocalRotation(Quat::euler(0.0f, -90.0f, 0.0f));
     } else {
       // The car still gets built, but without a body shape it would fall through the world.
       roadvex::platform::Log::warning(roadvex::platform::formatText("No car model template at {0}", modelPath));

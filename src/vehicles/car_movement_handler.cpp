@@ -100,8 +100,10 @@ void CarMovementHandler::PoolVehicle(const PoolVehicleEvent& e) {
   _currentMidlineIndex = e.CurrentMidlineIndex();
   if (!_carTransform || !_body.get() || !_trackInfo) return;
   _roadForward = _trackInfo->GetRoadForward(_currentMidlineIndex, _carTransform->position(), 12.0f);
-  // The revived car looks against the road's direction (its heading then leads its push).
-  if (_roadForward.length() > 1e-5f) _carTransform->setRotation(Quat::lookRotation(-_roadForward));
+  // The revived car faces the way it drives: along the road, or against it for a wrong-way car
+  // (its heading leads its push, so facing backward would send it backward).
+  if (_moveWrongWay) _roadForward = -_roadForward;
+  if (_roadForward.length() > 1e-5f) _carTransform->setRotation(Quat::lookRotation(_roadForward));
   _spawnForceDelay = 0.2f;
   if (_carType == CarType::NPC) {
     _distanceFromMidLine = drawLane();

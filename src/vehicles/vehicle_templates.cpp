@@ -29,13 +29,13 @@ using roadvex::platform::Vec3;
 
 namespace {
 
-SceneObject* buildCar(Engine& engine, Transform* parent) {
+SceneObject* buildCar(Engine& engine, Transform* parent, float mass) {
   SceneObject* root = engine.createObject("Car", parent);
   auto* body = root->addComponent<roadvex::platform::Body>();
   // Heavy enough that the enemy's bump impulse (hit direction × enemyBumpForce) is a shove, not
   // a launch; the movement and steering pushes ignore mass. The rotation lock keeps contacts from
   // spinning a driving car; a wreck loses it.
-  body->setMass(200.0f);
+  body->setMass(mass);
   body->setDrag(0.0f);
   body->setAngularDrag(0.05f);
   body->setFreezeRotation(true);
@@ -95,7 +95,9 @@ SceneObject* buildMarker(Engine& engine, Transform* parent) {
 }  // namespace
 
 void RegisterVehicleTemplates() {
-  Resources::registerTemplate("Vehicles/Car", buildCar);
+  Resources::registerTemplate("Vehicles/Car", [](Engine& e, Transform* p) { return buildCar(e, p, 200.0f); });
+  // The chase cars outweigh traffic, so ramming a traffic car does not throw them off course.
+  Resources::registerTemplate("Vehicles/ChaseCar", [](Engine& e, Transform* p) { return buildCar(e, p, 900.0f); });
   Resources::registerTemplate("Vehicles/Models/Sedan", model(Vec3{4.2f, 1.4f, 1.9f}, Color{0.85f, 0.2f, 0.2f, 1.0f}));
   Resources::registerTemplate("Vehicles/Models/Van", model(Vec3{5.0f, 2.2f, 2.1f}, Color{0.9f, 0.9f, 0.85f, 1.0f}));
   Resources::registerTemplate("Vehicles/Models/Sports", model(Vec3{4.4f, 1.1f, 2.0f}, Color{0.15f, 0.35f, 0.9f, 1.0f}));

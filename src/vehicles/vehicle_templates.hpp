@@ -1,6 +1,7 @@
 #pragma once
 // Templates of the vehicles' scene objects, registered with the resource layer:
 //   "Vehicles/Car"            root with Body and Car; "RotationPivot" > "CarSpawnPos"; "CollisionParticles"
+//   "Vehicles/ChaseCar"       the same, heavier (the player's and the enemy's cars)
 //   "Vehicles/Models/Sedan", "Vehicles/Models/Van", "Vehicles/Models/Sports"
 //                             a coloured box body with a convex mesh collider
 //   "Vehicles/CarHealthBar"   a CarUIHealth with its container and fill

@@ -207,9 +207,9 @@ TEST_F(AssemblyTest, StartIndexHeadingAndWrongWayModel) {
   Car* wrong = Build(m, Vehicle({"CarMovementHandler"}), CarType::NPC, Vec3{0, 0, 30}, true);
   EXPECT_TRUE(HandlersOf<CarMovementHandler>(*wrong)[0]->MoveWrongWay());
   auto* model = wrong->CarSpawnPos->child(0);
-  EXPECT_NEAR(model->localEulerAngles().y, 90.0f, 1e-3f);
-  // Heading along the road (+z).
-  EXPECT_NEAR(Vec3::dot(wrong->transform().forward(), Vec3{0, 0, 1}), 1.0f, 1e-5f);
+  // The car faces against the road (-z) and its model faces the car's heading, like every model.
+  EXPECT_NEAR(model->localEulerAngles().y, 270.0f, 1e-3f);
+  EXPECT_NEAR(Vec3::dot(wrong->transform().forward(), Vec3{0, 0, -1}), 1.0f, 1e-5f);
 
   Car* right = Build(m, Vehicle({"CarMovementHandler"}), CarType::NPC, Vec3{0, 0, 60}, false);
   EXPECT_FALSE(HandlersOf<CarMovementHandler>(*right)[0]->MoveWrongWay());

@@ -121,10 +121,15 @@ TEST_F(MovementTest, WrongWayDestructionAndRespawn) {
   car->Events()->TriggerEvent(PoolVehicleEvent(300));
   EXPECT_TRUE(m.IsActive());
   EXPECT_EQ(m.CurrentMidlineIndex(), 300);
-  // The revived car looks against the road's own direction, which is where a wrong-way car drives.
+  // A revived car faces the way it drives: a wrong-way car against the road, another along it.
   EXPECT_NEAR(Vec3::dot(car->transform().forward(), Vec3{0, 0, -1}), 1.0f, 1e-4f);
   car->ObjectiveFinished();
   EXPECT_FALSE(m.IsActive());
+  Car* normal = MovingCar(CarType::NPC, Vec3{3, 0.5f, 80});
+  Steps(1);
+  normal->TriggerDestruction(Vec3{}, Vec3{});
+  normal->Events()->TriggerEvent(PoolVehicleEvent(200));
+  EXPECT_NEAR(Vec3::dot(normal->transform().forward(), Vec3{0, 0, 1}), 1.0f, 1e-4f);
 }
 
 TEST_F(MovementTest, ThePlayersSpeedDrivesTheSpeedLines) {
