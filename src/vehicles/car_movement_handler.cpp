@@ -154,7 +154,12 @@ void CarMovementHandler::MoveCar() {
     body.setVelocity(body.velocity() * _settings.manualDrag);
     Vec3 d{r.x, 0.0f, r.z};
     const Vec3 motion = Unit3(body.velocity());
-    if (Vec3::dot(Unit3(d), motion) < 0.2f && _spawnForceDelay <= 0.0f) d = motion;
+    // Far off its wanted direction the car keeps pushing along its motion, as hard as it would
+    // push along the road (a unit motion vector would double the push and run the car away) --
+    // unless it has left the road it knows, where it heads back instead of driving on into the
+    // countryside.
+    const bool lostTheRoad = !_foundRoad && g > 0.0f;
+    if (Vec3::dot(Unit3(d), motion) < 0.2f && _spawnForceDelay <= 0.0f && !lostTheRoad) d = motion * 0.5f;
     body.addForce(d * speed, ForceMode::VelocityChange);
     if (body.speed() > _settings.maxSpeed) body.setVelocity(body.velocity().normalized() * _settings.maxSpeed);
   }
