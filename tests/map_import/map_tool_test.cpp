@@ -1,9 +1,6 @@
 // The map commands of roadvex-tools, run as a person would run them.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -12,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "support/temp_dir.hpp"
+#include "support/tool_runner.hpp"
 #include "track/map_import/osm2vialith.hpp"
 #include "track/map_import/osm_parser.hpp"
 #include "track/road/road_json.hpp"
@@ -19,31 +17,9 @@
 using namespace Kelvaro::Roadvex;
 namespace fs = std::filesystem;
 
-namespace {
-fs::path toolPath() {
-  const char* build = std::getenv("ROADVEX_BUILD_DIR");
-  return build ? fs::path(build) / "tools" / "roadvex-tools" : fs::path();
-}
-
-struct ToolRun {
-  int status = -1;
-  std::string out;
-};
-
-// Runs the tool with arguments (quoted here; they are test-controlled paths and flags), stderr to
-// `errFile`.
-ToolRun runTool(const std::string& args, const fs::path& errFile) {
-  ToolRun r;
-  std::string cmd = "\"" + toolPath().string() + "\" " + args + " 2>\"" + errFile.string() + "\"";
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  std::array<char, 4096> buf{};
-  std::size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-  r.status = pclose(p);
-  return r;
-}
-}  // namespace
+using roadvex::testing::runTool;
+using roadvex::testing::toolPath;
+using roadvex::testing::ToolRun;
 
 class MapTool : public ::testing::Test {
  protected:

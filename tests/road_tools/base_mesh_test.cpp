@@ -1,10 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
+#include <cstddef>
 #include <filesystem>
-#include <memory>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -12,6 +10,7 @@
 #include "platform/core/engine.hpp"
 #include "road_tools/base_mesh/base_mesh.hpp"
 #include "support/temp_dir.hpp"
+#include "support/tool_runner.hpp"
 #include "track/road/road_json.hpp"
 #include "track/road/vialith.hpp"
 
@@ -139,20 +138,14 @@ TEST(FlatnessMap, TransitionRunsBetweenTheFlatnessOfItsNeighbours) {
 class RoadToolCommand : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* build = std::getenv("ROADVEX_BUILD_DIR");
-    if (build) tool_ = std::filesystem::path(build) / "tools" / "roadvex-tools";
-    if (tool_.empty() || !std::filesystem::exists(tool_)) GTEST_SKIP() << "roadvex-tools not built";
+    const std::filesystem::path tool = roadvex::testing::toolPath();
+    if (tool.empty() || !std::filesystem::exists(tool)) GTEST_SKIP() << "roadvex-tools not built";
   }
   nlohmann::json run(const std::string& args, int& status) {
-    const std::string cmd = tool_.string() + " " + args + " 2>/dev/null";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(cmd.c_str(), "r"), pclose);
-    std::string out;
-    char buffer[4096];
-    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe.get())) out.append(buffer, n);
-    status = pclose(pipe.release());
-    return out.empty() ? nlohmann::json{} : nlohmann::json::parse(out);
+    const roadvex::testing::ToolRun r = roadvex::testing::runTool(args, "/dev/null");
+    status = r.status;
+    return r.out.empty() ? nlohmann::json{} : nlohmann::json::parse(r.out);
   }
-  std::filesystem::path tool_;
   roadvex::testing::TempDir dir_;
 };
 

@@ -1,41 +1,19 @@
 // The surface-map commands of roadvex-tools, run as a person would run them.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "support/temp_dir.hpp"
+#include "support/tool_runner.hpp"
 
 namespace fs = std::filesystem;
 
-namespace {
-fs::path toolPath() {
-  const char* build = std::getenv("ROADVEX_BUILD_DIR");
-  return build ? fs::path(build) / "tools" / "roadvex-tools" : fs::path();
-}
-
-struct ToolRun {
-  int status = -1;
-  std::string out;
-};
-
-ToolRun runTool(const std::string& args, const fs::path& errFile) {
-  ToolRun r;
-  std::string cmd = "\"" + toolPath().string() + "\" " + args + " 2>\"" + errFile.string() + "\"";
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  std::array<char, 4096> buf{};
-  std::size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-  r.status = pclose(p);
-  return r;
-}
-}  // namespace
+using roadvex::testing::runTool;
+using roadvex::testing::toolPath;
+using roadvex::testing::ToolRun;
 
 TEST(SurfaceTool, BuildsAMapAndLooksPointsUp) {
   if (toolPath().empty() || !fs::exists(toolPath())) GTEST_SKIP() << "roadvex-tools is not built";
