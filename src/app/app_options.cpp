@@ -36,6 +36,7 @@ AppOptions parseOptions(const std::vector<std::string>& args) {
     if (a == "--help" || a == "-h") o.help = true;
     else if (a == "--version") o.version = true;
     else if (a == "--headless") o.headless = true;
+    else if (a == "--fixed-frame") o.fixedFrame = true;
     else if (a == "--trace") o.trace = true;
     else if (a == "--autoplay") o.autoplay = true;
     else if (a == "--fullscreen") o.fullscreen = true;
@@ -67,6 +68,8 @@ Usage: roadvex [OPTIONS]
 
   --headless          run without window, GL context or audio device, with a fixed frame
                       time of 1/60 s (the same inputs give the same run)
+  --fixed-frame       with a window: advance every frame by 1/60 s of simulated time as
+                      fast as it renders, so a windowed run matches the headless one
   --seconds S         end the run after S seconds of simulated (unscaled) time
   --script FILE       play input from FILE, one command a line ('#' starts a comment):
                         wait SECONDS   wait simulated seconds

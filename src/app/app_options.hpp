@@ -9,6 +9,7 @@ namespace roadvex::app {
 
 struct AppOptions {
   bool headless = false;
+  bool fixedFrame = false;                // with a window: simulated 1/60 s frames, no pacing
   std::optional<double> seconds;          // end after this much simulated (unscaled) time
   std::optional<std::filesystem::path> dataDir;
   std::optional<std::filesystem::path> assetsDir;

@@ -81,8 +81,8 @@ int runGame(const AppOptions& options) {
     auto last = Clock::now();
     while (!engine.quitRequested() && !timeIsUp(options) && !services->quitRequested()) {
       float frame = kHeadlessFrame;
-      if (!options.headless) {
-        services->pumpWindowEvents();
+      if (!options.headless) services->pumpWindowEvents();
+      if (!options.headless && !options.fixedFrame) {
         int fps = Time::targetFrameRate();
         if (fps > 0) {
           auto due = last + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));

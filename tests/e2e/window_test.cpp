@@ -51,3 +51,33 @@ TEST(WindowTest, EachWorldShowsItsRoad) {
     EXPECT_LT(std::abs(int(road.r) - int(road.b)), 60) << "the road is grey-ish, level " << c.level;
   }
 }
+
+// The takedown, seen in a window with simulated frames (the same run as headless): shortly after the
+// enemy's health reaches zero the camera has swung to the wreck, which fills a good part of the view.
+TEST(WindowTest, TakedownShowsTheWreck) {
+  TempDir data;
+  GameRun headlessRun = runGame({"--headless", "--autoplay", "--levels", "1", "--trace", "--data-dir",
+                                 data.path().string(), "--seconds", "70"});
+  double killedAt = -1;
+  for (auto& e : headlessRun.events("enemy_health"))
+    if (e["value"] == 0.0) killedAt = e["t"];
+  ASSERT_GT(killedAt, 0) << "the bot wrecks the level-1 enemy: " << headlessRun.out;
+
+  TempDir windowData;
+  std::string shot = (windowData / "takedown.png").string();
+  GameRun run = runGameInWindow({"--fixed-frame", "--autoplay", "--levels", "1", "--trace", "--data-dir",
+                                 windowData.path().string(), "--seconds", std::to_string(killedAt + 0.8),
+                                 "--screenshot", shot});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  auto kills = run.events("enemy_health");
+  ASSERT_FALSE(kills.empty());
+  EXPECT_EQ(kills.back()["value"], 0.0) << "the windowed run is the headless run";
+  RgbaImage img = readPng(shot);
+  std::size_t red = 0, all = 0;
+  for (int y = 0; y < img.height; y += 2)
+    for (int x = 0; x < img.width; x += 2, ++all) {
+      auto p = img.at(x, y);
+      if (p.r > 150 && p.g < 90 && p.b < 90) ++red;
+    }
+  EXPECT_GT(static_cast<double>(red) / static_cast<double>(all), 0.02) << "the red enemy's wreck is in view";
+}
