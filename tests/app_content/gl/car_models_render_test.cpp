@@ -25,74 +25,35 @@
 #include "platform/render/render_settings.hpp"
 #include "platform/render/render_system.hpp"
 #include "platform/render/window.hpp"
+#include "support/render_window_fixture.hpp"
 #include "vehicles/car_type.hpp"
 
 namespace roadvex::app {
 namespace {
 
 using platform::Camera;
-using platform::Engine;
 using platform::Light;
 using platform::Material;
 using platform::MeshRenderer;
 using platform::Quat;
-using platform::RenderSystem;
 using platform::RgbaImage;
 using platform::SceneObject;
-using platform::Window;
-using platform::WindowOptions;
 
-std::filesystem::path shotPath(const std::string& name) {
-  const char* build = std::getenv("ROADVEX_BUILD_DIR");
-  std::filesystem::path dir = std::filesystem::path(build ? build : ".") / "render-shots";
-  std::filesystem::create_directories(dir);
-  return dir / name;
-}
-
-struct Rgb {
-  int r = 0, g = 0, b = 0;
-};
+using testing::pixelAt;
+using testing::Rgb;
+using testing::shotPath;
 
 constexpr CarModelKind kAllKinds[] = {CarModelKind::Player, CarModelKind::Enemy, CarModelKind::Hatchback,
                                       CarModelKind::Sedan,  CarModelKind::Van,   CarModelKind::Pickup,
                                       CarModelKind::Taxi};
 
 // Draws into one window per suite; each test builds its own scene.
-class RenderFixture : public ::testing::Test {
+class RenderFixture : public testing::RenderWindowFixture {
  protected:
-  static void openWindow(int w, int h) {
-    WindowOptions o;
-    o.title = "car models";
-    o.width = w;
-    o.height = h;
-    o.resizable = false;
-    window_ = new Window(o);
-  }
-  static void TearDownTestSuite() {
-    delete window_;
-    window_ = nullptr;
-  }
+  static void openWindow(int w, int h) { RenderWindowFixture::openWindow("car models", w, h); }
   void SetUp() override {
-    platform::RenderSettings::reset();
-    platform::QualitySettings::setLevel(platform::QualitySettings::kHigh);
-    renderer_ = std::make_unique<RenderSystem>(window_);
-    engine_.addSystem(renderer_.get());
+    RenderWindowFixture::SetUp();
     registerCarModels();
-  }
-  void TearDown() override {
-    engine_.removeSystem(renderer_.get());
-    engine_.shutdown();
-    renderer_.reset();
-  }
-
-  Camera* addCamera(Vec3 position, Vec3 lookAt, float fov = 40) {
-    SceneObject* o = engine_.createObject("Main Camera");
-    o->setTag("MainCamera");
-    o->transform().setPosition(position);
-    o->transform().lookAt(lookAt);
-    Camera* c = o->addComponent<Camera>();
-    c->fieldOfView = fov;
-    return c;
   }
   void addSun() {
     SceneObject* o = engine_.createObject("Sun");
@@ -113,16 +74,6 @@ class RenderFixture : public ::testing::Test {
     SceneObject* model = platform::Resources::instantiate(CarModelPath(kind), &car->transform());
     model->transform().setLocalRotation(Quat::yaw(-90.0f));
     return car;
-  }
-  RgbaImage frame() {
-    engine_.runFrame(1.0f / 60.0f);
-    return renderer_->captureFrame();
-  }
-  static Rgb pixelAt(const RgbaImage& img, Vec3 screen) {
-    int x = std::clamp(static_cast<int>(screen.x), 0, img.width - 1);
-    int y = std::clamp(img.height - 1 - static_cast<int>(screen.y), 0, img.height - 1);
-    auto p = img.at(x, y);
-    return {p.r, p.g, p.b};
   }
   // The pixel scoring best in a square around a screen point.
   template <class Score>
@@ -164,12 +115,7 @@ class RenderFixture : public ::testing::Test {
       for (float z = -40; z < length - 40; z += 9) MeshShapes::addQuadUp(m, {x, 0.01f, z}, 0.18f, 3.5f, Color::hex(0xe8e8e0));
     return m;
   }
-
-  static Window* window_;
-  Engine engine_;
-  std::unique_ptr<RenderSystem> renderer_;
 };
-Window* RenderFixture::window_ = nullptr;
 
 class CarModelRenderTest : public RenderFixture {
  protected:

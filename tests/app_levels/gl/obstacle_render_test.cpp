@@ -22,6 +22,7 @@
 #include "platform/render/render_settings.hpp"
 #include "platform/render/render_system.hpp"
 #include "platform/render/window.hpp"
+#include "support/render_window_fixture.hpp"
 #include "support/temp_dir.hpp"
 #include "track/road/road_json.hpp"
 #include "track/road/vialith.hpp"
@@ -31,80 +32,31 @@ namespace roadvex::app {
 namespace {
 
 using platform::Camera;
-using platform::Engine;
 using platform::Material;
 using platform::MeshRenderer;
 using platform::Quat;
-using platform::RenderSystem;
 using platform::RgbaImage;
 using platform::SceneObject;
 using platform::Vec3;
-using platform::Window;
-using platform::WindowOptions;
 
-std::filesystem::path shotPath(const std::string& name) {
-  const char* build = std::getenv("ROADVEX_BUILD_DIR");
-  std::filesystem::path dir = std::filesystem::path(build ? build : ".") / "render-shots";
-  std::filesystem::create_directories(dir);
-  return dir / name;
-}
+using testing::pixelAt;
+using testing::Rgb;
+using testing::shotPath;
 
-struct Rgb {
-  int r = 0, g = 0, b = 0;
-};
-
-class ObstacleRenderTest : public ::testing::Test {
+class ObstacleRenderTest : public testing::RenderWindowFixture {
  protected:
-  static void SetUpTestSuite() {
-    WindowOptions o;
-    o.title = "obstacles";
-    o.width = 960;
-    o.height = 600;
-    o.resizable = false;
-    window_ = new Window(o);
-  }
-  static void TearDownTestSuite() {
-    delete window_;
-    window_ = nullptr;
-  }
+  static void SetUpTestSuite() { openWindow("obstacles", 960, 600); }
   void SetUp() override {
-    platform::RenderSettings::reset();
-    platform::QualitySettings::setLevel(platform::QualitySettings::kHigh);
-    renderer_ = std::make_unique<RenderSystem>(window_);
-    engine_.addSystem(renderer_.get());
+    RenderWindowFixture::SetUp();
     SceneObject* sun = engine_.createObject("Sun");
     sun->transform().setRotation(Quat::euler(50, -35, 0));
     sun->addComponent<platform::Light>()->intensity = 1.05f;
-  }
-  void TearDown() override {
-    engine_.removeSystem(renderer_.get());
-    engine_.shutdown();
-    renderer_.reset();
-  }
-  Camera* addCamera(Vec3 position, Vec3 lookAt, float fov) {
-    SceneObject* o = engine_.createObject("Main Camera");
-    o->setTag("MainCamera");
-    o->transform().setPosition(position);
-    o->transform().lookAt(lookAt);
-    Camera* c = o->addComponent<Camera>();
-    c->fieldOfView = fov;
-    return c;
   }
   void addGround() {
     MeshData m;
     MeshShapes::addQuadUp(m, {0, -0.01f, 0}, 2000, 2000, Color::hex(0x6f9e58));
     engine_.createObject("Ground")->addComponent<MeshRenderer>(std::make_shared<const MeshData>(std::move(m)),
                                                                  Material::create());
-  }
-  RgbaImage frame() {
-    engine_.runFrame(1.0f / 60.0f);
-    return renderer_->captureFrame();
-  }
-  static Rgb pixelAt(const RgbaImage& img, Vec3 screen) {
-    int x = std::clamp(static_cast<int>(screen.x), 0, img.width - 1);
-    int y = std::clamp(img.height - 1 - static_cast<int>(screen.y), 0, img.height - 1);
-    auto p = img.at(x, y);
-    return {p.r, p.g, p.b};
   }
   // How many pixels in a square around a screen point pass `test`.
   template <class Test>
@@ -115,12 +67,7 @@ class ObstacleRenderTest : public ::testing::Test {
         n += test(pixelAt(img, screen + Vec3{static_cast<float>(dx), static_cast<float>(dy), 0}));
     return n;
   }
-
-  static Window* window_;
-  Engine engine_;
-  std::unique_ptr<RenderSystem> renderer_;
 };
-Window* ObstacleRenderTest::window_ = nullptr;
 
 // Each kind stands where it was put and shows its own colour: orange cones, red-striped barriers,
 // wooden crates, blue barrels.

@@ -22,6 +22,7 @@
 #include "platform/render/shader_globals.hpp"
 #include "platform/render/window.hpp"
 #include "platform_render/scene_helpers.hpp"
+#include "support/render_window_fixture.hpp"
 #include "support/temp_dir.hpp"
 
 namespace roadvex::platform {
@@ -30,51 +31,27 @@ namespace {
 using testing::makeBox;
 using testing::makeGround;
 
-struct Rgb {
-  int r = 0, g = 0, b = 0;
-};
+using testing::pixelAt;
+using testing::Rgb;
+using testing::shotPath;
 
-// Keeps a copy of each screenshot in the build folder for a look by eye.
-std::filesystem::path shotPath(const std::string& name) {
-  const char* build = std::getenv("ROADVEX_BUILD_DIR");
-  std::filesystem::path dir = std::filesystem::path(build ? build : ".") / "render-shots";
-  std::filesystem::create_directories(dir);
-  return dir / name;
-}
-
-class RenderWindowTest : public ::testing::Test {
+class RenderWindowTest : public testing::RenderWindowFixture {
  protected:
   static void SetUpTestSuite() {
     WindowOptions o;
     o.title = "render test";
-    window_ = new Window(o);
-  }
-  static void TearDownTestSuite() {
-    delete window_;
-    window_ = nullptr;
+    openWindow(o);
   }
 
   void SetUp() override {
-    RenderSettings::reset();
     ShaderGlobals::clear();
-    QualitySettings::setLevel(QualitySettings::kHigh);
-    renderer_ = std::make_unique<RenderSystem>(window_);
-    engine_.addSystem(renderer_.get());
+    RenderWindowFixture::SetUp();
   }
   void TearDown() override {
-    engine_.removeSystem(renderer_.get());
-    engine_.shutdown();
-    renderer_.reset();
+    RenderWindowFixture::TearDown();
     ShaderGlobals::clear();
   }
 
-  Camera* addCamera(Vec3 position, Vec3 lookAt) {
-    SceneObject* o = engine_.createObject("Main Camera");
-    o->setTag("MainCamera");
-    o->transform().setPosition(position);
-    o->transform().lookAt(lookAt);
-    return o->addComponent<Camera>();
-  }
   Light* addSun(Vec3 direction, LightShadows shadows) {
     SceneObject* o = engine_.createObject("Directional Light");
     o->transform().setRotation(Quat::lookRotation(direction));
@@ -89,18 +66,6 @@ class RenderWindowTest : public ::testing::Test {
     return o;
   }
 
-  RgbaImage frame() {
-    engine_.runFrame(1.0f / 60.0f);
-    return renderer_->captureFrame();
-  }
-
-  // Pixel under a screen point (origin bottom-left) of the main camera.
-  static Rgb pixelAt(const RgbaImage& img, Vec3 screen) {
-    int x = std::clamp(static_cast<int>(screen.x), 0, img.width - 1);
-    int y = std::clamp(img.height - 1 - static_cast<int>(screen.y), 0, img.height - 1);
-    auto p = img.at(x, y);
-    return {p.r, p.g, p.b};
-  }
   // Centre of the pixels matching a predicate, in image coordinates; count in `n`.
   template <class Pred>
   static Vec2 centroid(const RgbaImage& img, Pred pred, int& n) {
@@ -119,12 +84,7 @@ class RenderWindowTest : public ::testing::Test {
   }
   static bool reddish(Rgb c) { return c.r > 110 && c.r > c.g * 2 && c.r > c.b * 2; }
   static bool bluish(Rgb c) { return c.b > 110 && c.b > c.r * 2 && c.b > c.g * 1.5; }
-
-  static Window* window_;
-  Engine engine_;
-  std::unique_ptr<RenderSystem> renderer_;
 };
-Window* RenderWindowTest::window_ = nullptr;
 
 TEST_F(RenderWindowTest, CubesAppearWhereTheCameraProjectsThemWithFrontFacesOutward) {
   EXPECT_EQ(window_->drawableWidth(), 540);
