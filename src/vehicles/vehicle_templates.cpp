@@ -41,8 +41,16 @@ SceneObject* buildCar(Engine& engine, Transform* parent, float mass) {
   body->setFreezeRotation(true);
   SceneObject* pivot = engine.createObject("RotationPivot", &root->transform());
   SceneObject* spawnPos = engine.createObject("CarSpawnPos", &pivot->transform());
-  SceneObject* sparks = engine.createObject("CollisionParticles", &root->transform());
-  auto* particles = sparks->addComponent<roadvex::platform::ParticleSystem>();
+  // The sparks effect when the game has registered one; a plain particle system otherwise.
+  SceneObject* sparks = Resources::hasTemplate(kCollisionSparksTemplate)
+                            ? Resources::instantiate(kCollisionSparksTemplate, &root->transform())
+                            : nullptr;
+  roadvex::platform::ParticleSystem* particles =
+      sparks ? sparks->getComponentInChildren<roadvex::platform::ParticleSystem>(true) : nullptr;
+  if (!particles) {
+    sparks = engine.createObject("CollisionParticles", &root->transform());
+    particles = sparks->addComponent<roadvex::platform::ParticleSystem>();
+  }
   auto* car = root->addComponent<Car>();
   car->Body.reset(body);
   car->RotationPivot = &pivot->transform();

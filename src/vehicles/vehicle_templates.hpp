@@ -16,6 +16,10 @@ constexpr int kTrafficCarLayer = 11;
 constexpr int kRespawnZoneLayer = 12;
 constexpr int kObstacleLayer = 13;
 
+// Template path of the spark effect a car plays where another car hits it (registered by the game's
+// content; without it a car gets a plain particle system).
+inline constexpr const char* kCollisionSparksTemplate = "Effects/CollisionSparks";
+
 // Safe to call more than once.
 void RegisterVehicleTemplates();
 
