@@ -5,26 +5,15 @@
 #include "platform/core/engine.hpp"
 #include "platform/core/scene_object.hpp"
 #include "platform/core/transform.hpp"
+#include "track/road/area_markers.hpp"
 #include "track/road/terrain_tools.hpp"
 
 namespace Kelvaro::Roadvex {
 
-using roadvex::platform::Quat;
 using roadvex::platform::Transform;
 
 void QuorraArea::onCreate() {
-  Transform* mk = transform().find("Markers");
-  if (!mk) {
-    mk = &engine().createObject("Markers", &transform())->transform();
-    mk->setLocalPosition({});
-  }
-  m_markers.reset(&mk->object());
-  const int c = mk->childCount();
-  if (c >= 3) return;
-  for (int k = 3 - c; k >= 1; --k) {
-    auto* corner = engine().createObject("Marker", mk);
-    corner->transform().setLocalPosition(Quat::yaw(120.0f * static_cast<float>(k)) * Vec3{-10.0f, 0.0f, 0.0f});
-  }
+  m_markers.reset(EnsureAreaMarkers(engine(), transform()));
 }
 
 void QuorraArea::Generate(std::vector<Vec3>& vertices, std::vector<int>& triangles) const {
