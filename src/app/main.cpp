@@ -6,6 +6,7 @@
 
 #include "app/app_options.hpp"
 #include "app/game_app.hpp"
+#include "platform/core/device.hpp"
 
 int main(int argc, char** argv) {
   using namespace roadvex::app;
@@ -18,6 +19,10 @@ int main(int argc, char** argv) {
   }
   if (options.help) {
     std::fputs(helpText().c_str(), stdout);
+    return 0;
+  }
+  if (options.version) {
+    std::printf("roadvex %s\n", roadvex::platform::Device::applicationVersion().c_str());
     return 0;
   }
   return runGame(options);

@@ -71,6 +71,9 @@ TEST(StartupTest, CommandLineErrorsAndHelp) {
   EXPECT_EQ(help.exitCode, 0);
   for (const char* option : {"--headless", "--seconds", "--script", "--trace", "--data-dir", "--screenshot"})
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
+  GameRun version = runGame({"--version"});
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_EQ(version.out.rfind("roadvex ", 0), 0u) << version.out;
   GameRun bad = runGame({"--speed", "9"});
   EXPECT_EQ(bad.exitCode, 2);
   EXPECT_NE(bad.err.find("--speed"), std::string::npos);
