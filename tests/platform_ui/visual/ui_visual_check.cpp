@@ -1,13 +1,12 @@
 // Draws a sample interface (rounded buttons, icons, text in four scripts, a filled bar) into an
-// SDL window with a GL 3.3 core context, saves the frame as a PNG and checks a few pixels.
+// window with a GL 3.3 core context, saves the frame as a PNG and checks a few pixels.
 // Usage: ui_visual_check OUTPUT.png [WIDTH HEIGHT]   (run under xvfb-run where there is no display)
-#include <SDL.h>
 #include <epoxy/gl.h>
-#include <png.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,33 +16,15 @@
 #include "platform/ui/layout_group.hpp"
 #include "platform/ui/rect_mask.hpp"
 #include "platform/ui/ui.hpp"
+#include "platform/render/png_image.hpp"
+#include "platform/render/window.hpp"
 #include "platform/ui/ui_renderer.hpp"
+#include "support/offscreen_target.hpp"
 
 using namespace roadvex::platform;
+using roadvex::testing::OffscreenTarget;
 
 namespace {
-
-bool writePng(const std::string& path, int w, int h, const std::vector<unsigned char>& rgba) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    std::fclose(f);
-    return false;
-  }
-  png_init_io(png, f);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8, PNG_COLOR_TYPE_RGBA,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  for (int y = h - 1; y >= 0; --y)  // GL rows are bottom-up
-    png_write_row(png, const_cast<png_bytep>(&rgba[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) * 4]));
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  std::fclose(f);
-  return true;
-}
 
 void buildScreen(Engine& engine, bool landscape) {
   // Portrait screens match the width; a landscape window matches the height so everything fits.
@@ -183,22 +164,17 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "window size out of range\n");
     return 2;
   }
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    std::fprintf(stderr, "SDL_Init failed: %s\n", SDL_GetError());
-    return 2;
-  }
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-  SDL_Window* window = SDL_CreateWindow("ui check", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
-                                        SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-  if (!window) {
-    std::fprintf(stderr, "SDL_CreateWindow failed: %s\n", SDL_GetError());
-    return 2;
-  }
-  SDL_GLContext context = SDL_GL_CreateContext(window);
-  if (!context) {
-    std::fprintf(stderr, "no GL 3.3 core context: %s\n", SDL_GetError());
+  std::unique_ptr<Window> window;
+  try {
+    WindowOptions options;
+    options.title = "ui check";
+    options.width = width;
+    options.height = height;
+    options.resizable = false;
+    options.hidden = true;
+    window = std::make_unique<Window>(options);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s\n", e.what());
     return 2;
   }
   Device::setScreenSize({static_cast<float>(width), static_cast<float>(height)});
@@ -210,32 +186,26 @@ int main(int argc, char** argv) {
     buildScreen(engine, width > height);
     for (int i = 0; i < 3; ++i) engine.runFrame(1.0f / 60);
     UiRenderer renderer(engine);
-    GLuint fbo = 0, colour = 0;
-    glGenFramebuffers(1, &fbo);
-    glGenRenderbuffers(1, &colour);
-    glBindRenderbuffer(GL_RENDERBUFFER, colour);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
-    glClearColor(0.1f, 0.1f, 0.1f, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
+    OffscreenTarget target(width, height);
+    target.clear(Color{0.1f, 0.1f, 0.1f, 1});
     renderer.drawOverlay(width, height);
     // A second frame with characters not seen before: they reach the atlas texture in part uploads.
     engine.findObject("Coins")->getComponent<TextLabel>()->text = "98,769";
-    glClear(GL_COLOR_BUFFER_BIT);
+    target.clear(Color{0.1f, 0.1f, 0.1f, 1});
     renderer.drawOverlay(width, height);
-    std::vector<unsigned char> pixels(static_cast<std::size_t>(width * height * 4));
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    for (std::size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
-    if (!writePng(out, width, height, pixels)) {
-      std::fprintf(stderr, "could not write %s\n", out.c_str());
+    const RgbaImage shot = target.read();
+    try {
+      writePng(out, shot);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "%s\n", e.what());
       status = 1;
     }
     // The play button's centre is its green; the background sky blue shows at the left edge.
+    // (x, y) with y counted from the bottom, as GL does.
     auto at = [&](int x, int y) {
       x = std::clamp(x, 0, width - 1);
       y = std::clamp(y, 0, height - 1);
-      return &pixels[static_cast<std::size_t>((y * width + x) * 4)];
+      return &shot.pixels[static_cast<std::size_t>(((height - 1 - y) * width + x) * 4)];
     };
     const auto p = Ui::findClickablePoint(engine, "PlayButton");
     if (!p) {
@@ -257,14 +227,9 @@ int main(int argc, char** argv) {
       status = 1;
     }
     renderer.releaseGl();
-    glDeleteFramebuffers(1, &fbo);
-    glDeleteRenderbuffers(1, &colour);
     engine.removeSystem(&ui);
     engine.shutdown();
   }
-  SDL_GL_DeleteContext(context);
-  SDL_DestroyWindow(window);
-  SDL_Quit();
   if (status == 0) std::printf("wrote %s\n", out.c_str());
   return status;
 }
