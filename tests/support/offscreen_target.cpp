@@ -2,9 +2,26 @@
 
 #include <epoxy/gl.h>
 
+#include <cstdio>
 #include <cstring>
+#include <exception>
 
 namespace roadvex::testing {
+
+std::unique_ptr<platform::Window> openHiddenWindow(const std::string& title, int width, int height) {
+  try {
+    platform::WindowOptions options;
+    options.title = title;
+    options.width = width;
+    options.height = height;
+    options.resizable = false;
+    options.hidden = true;
+    return std::make_unique<platform::Window>(options);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return nullptr;
+  }
+}
 
 OffscreenTarget::OffscreenTarget(int width, int height) : width_(width), height_(height) {
   glGenFramebuffers(1, &fbo_);

@@ -1,10 +1,18 @@
 #pragma once
 // A colour target of the current GL context, for the visual check programs that draw the interface
 // overlay and read the picture back.
+#include <memory>
+#include <string>
+
 #include "platform/core/math.hpp"
 #include "platform/render/png_image.hpp"
+#include "platform/render/window.hpp"
 
 namespace roadvex::testing {
+
+// A hidden, fixed-size window with a GL 3.3 core context; null (and the reason on standard error)
+// when none can be had.
+std::unique_ptr<platform::Window> openHiddenWindow(const std::string& title, int width, int height);
 
 class OffscreenTarget {
  public:

@@ -164,19 +164,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "window size out of range\n");
     return 2;
   }
-  std::unique_ptr<Window> window;
-  try {
-    WindowOptions options;
-    options.title = "ui check";
-    options.width = width;
-    options.height = height;
-    options.resizable = false;
-    options.hidden = true;
-    window = std::make_unique<Window>(options);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "%s\n", e.what());
-    return 2;
-  }
+  std::unique_ptr<Window> window = roadvex::testing::openHiddenWindow("ui check", width, height);
+  if (!window) return 2;
   Device::setScreenSize({static_cast<float>(width), static_cast<float>(height)});
   int status = 0;
   {

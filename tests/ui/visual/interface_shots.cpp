@@ -50,19 +50,8 @@ int main(int argc, char** argv) {
   Preferences::reload();
   Resources::setRoot(ROADVEX_ASSET_DIR);
 
-  std::unique_ptr<Window> window;
-  try {
-    WindowOptions options;
-    options.title = "interface";
-    options.width = width;
-    options.height = height;
-    options.resizable = false;
-    options.hidden = true;
-    window = std::make_unique<Window>(options);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "%s\n", e.what());
-    return 2;
-  }
+  std::unique_ptr<Window> window = roadvex::testing::openHiddenWindow("interface", width, height);
+  if (!window) return 2;
   Device::setScreenSize({static_cast<float>(width), static_cast<float>(height)});
   int status = 0;
   {
