@@ -46,7 +46,8 @@ TEST(JsonReaderTest, ParsedValuesKeepTheirContentAndOrder) {
 
 TEST(JsonReaderTest, DescriptionsNeverDumpContainersAndClipLongScalars) {
   EXPECT_EQ(describeJson(parseJson(nested(kMaxJsonDepth), "x")), "an array of 1");
-  EXPECT_EQ(describeJson(parseJson(R"({"a":1,"b":2})", "x")), "an object of 2");
+  EXPECT_EQ(describeJson(parseJson(R"({"a":1,"b":[true]})", "x")), R"({"a":1,"b":[true]})");
+  EXPECT_EQ(describeJson(nlohmann::json::object({{"k", std::string(80, 'v')}})), "an object of 1");
   EXPECT_EQ(describeJson(nlohmann::json(2.5)), "2.5");
   EXPECT_EQ(describeJson(nlohmann::json("ab")), "\"ab\"");
   auto longText = describeJson(nlohmann::json(std::string(500, 'q')));

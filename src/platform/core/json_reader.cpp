@@ -26,18 +26,26 @@ Json parseLimited(std::string_view text, std::string_view what, int maxDepth) {
 }
 
 template <class Json>
+std::string dumped(const Json& value) {
+  return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+template <class Json>
 std::string describe(const Json& value) {
   switch (value.type()) {
     case nlohmann::json::value_t::array:
-      return "an array of " + std::to_string(value.size());
-    case nlohmann::json::value_t::object:
-      return "an object of " + std::to_string(value.size());
+    case nlohmann::json::value_t::object: {
+      // Nesting is limited on reading, so the dump is safe; only a short one is quoted.
+      std::string text = dumped(value);
+      if (text.size() <= kMaxQuotedJson) return text;
+      return (value.is_array() ? "an array of " : "an object of ") + std::to_string(value.size());
+    }
     case nlohmann::json::value_t::binary:
       return "binary data";
     case nlohmann::json::value_t::discarded:
       return "nothing";
     default:
-      return clipText(value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+      return clipText(dumped(value));
   }
 }
 

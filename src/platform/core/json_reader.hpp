@@ -29,8 +29,9 @@ nlohmann::json parseJson(std::string_view text, std::string_view what, int maxDe
 nlohmann::ordered_json parseOrderedJson(std::string_view text, std::string_view what,
                                         int maxDepth = kMaxJsonDepth);
 
-// A short description of a value for error texts: scalars as written (cut to kMaxQuotedJson
-// bytes), arrays and objects by kind and size ("an array of 3", "an object of 2").
+// A short description of a value for error texts: the value as written when that is at most
+// kMaxQuotedJson bytes, else a scalar cut to that length and an array or object by kind and size
+// ("an array of 3", "an object of 2").
 std::string describeJson(const nlohmann::json& value);
 std::string describeJson(const nlohmann::ordered_json& value);
 
