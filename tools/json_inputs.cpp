@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/failure.hpp"
+#include "platform/core/json_reader.hpp"
 #include "road_tools/surface/surface_type.hpp"
 
 namespace roadvex::tools {
@@ -18,9 +19,7 @@ using roadvex::platform::Failure;
 namespace {
 
 json parseDocument(std::string_view text, const std::string& source) {
-  json doc = json::parse(text, nullptr, false);
-  if (doc.is_discarded()) throw Failure("'{0}' is not valid JSON", source);
-  return doc;
+  return roadvex::platform::parseJson(text, "'" + source + "'");
 }
 
 double coordinate(const json& v, double limit, const std::string& where) {

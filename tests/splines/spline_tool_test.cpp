@@ -96,3 +96,16 @@ TEST(SplineTool, MapOutlinesTriangulateWholeOrFail) {
   EXPECT_TRUE(r.out.empty()) << r.out;
   EXPECT_NE(dir.read("err.txt").find("not a simple polygon"), std::string::npos) << dir.read("err.txt");
 }
+
+TEST(SplineTool, DeeplyNestedInputsAreRefused) {
+  if (toolPath().empty() || !fs::exists(toolPath())) GTEST_SKIP() << "roadvex-tools is not built";
+  roadvex::testing::TempDir dir;
+  dir.write("deep.json", std::string(200000, '[') + std::string(200000, ']'));
+  for (const std::string cmd : {"triangulate", "surface-build"}) {
+    const std::string out = cmd == "surface-build" ? " --out \"" + (dir / "map.bin").string() + "\"" : "";
+    ToolRun r = runTool(cmd + " \"" + (dir / "deep.json").string() + "\"" + out, dir / "err.txt");
+    EXPECT_NE(r.status, 0) << cmd;
+    EXPECT_NE(dir.read("err.txt").find("nests deeper than 64"), std::string::npos) << cmd << ": " << dir.read("err.txt");
+  }
+  EXPECT_FALSE(fs::exists(dir / "map.bin"));
+}

@@ -7,6 +7,7 @@
 
 #include "platform/core/atomic_file.hpp"
 #include "platform/core/failure.hpp"
+#include "platform/core/json_reader.hpp"
 #include "track/road/road_geometry.hpp"
 
 namespace Kelvaro::Roadvex {
@@ -115,15 +116,7 @@ RoadData parseRoadJson(const json& value) {
   return road;
 }
 
-RoadData parseRoadJsonText(std::string_view text) {
-  json value;
-  try {
-    value = json::parse(text);
-  } catch (const json::exception& e) {
-    throw Failure("road data: not valid JSON: {0}", e.what());
-  }
-  return parseRoadJson(value);
-}
+RoadData parseRoadJsonText(std::string_view text) { return parseRoadJson(roadvex::platform::parseJson(text, "road data")); }
 
 RoadData loadRoadFile(const std::filesystem::path& path) {
   std::error_code ec;
