@@ -31,7 +31,12 @@ std::vector<QuorraTriangle> readAreas(const std::string& path, std::size_t& area
   const bool showProgress = totalPoints >= 5000;
   std::vector<QuorraTriangle> tris;
   for (std::size_t i = 0; i < areas.size(); ++i) {
-    auto t = QuorraArea::TrianglesOf(areas[i].outline, areas[i].surface);
+    bool whole = false;
+    auto t = QuorraArea::TrianglesOf(areas[i].outline, areas[i].surface, &whole);
+    if (!whole)
+      throw Failure("area {0}: the outline is not a simple polygon (it crosses or touches itself, or has fewer than 3 "
+                    "distinct points): only {1} of its triangles could be cut",
+                    i, t.size());
     tris.insert(tris.end(), t.begin(), t.end());
     if (showProgress) std::cerr << "\rtriangulating areas: " << (i + 1) << " / " << areas.size() << std::flush;
   }
