@@ -15,8 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 1) return 0;
   const auto type = static_cast<SurfaceType>(data[0] % 8);
   std::vector<Vec3> outline;
-  // Pairs of 16-bit coordinates on a 0.25 grid keep the geometry finite and moderate.
-  for (std::size_t i = 1; i + 4 <= size && outline.size() < 64; i += 4) {
+  // Pairs of 16-bit coordinates on a 0.25 grid keep the geometry finite and moderate; 16 corners
+  // give trees deep enough for every split rule while keeping a run fast.
+  for (std::size_t i = 1; i + 4 <= size && outline.size() < 16; i += 4) {
     std::int16_t x, z;
     std::memcpy(&x, data + i, 2);
     std::memcpy(&z, data + i + 2, 2);
