@@ -212,3 +212,17 @@ TEST(OSM2Vialith, CloselySpacedNodesFarNorthKeepTheirHeading) {
   for (std::size_t i = 1; i < road.markers.size(); ++i)
     EXPECT_NEAR(Vec3::distance(road.markers[i].position, road.markers[i - 1].position), 6.3f, 0.1f) << i;
 }
+
+TEST(OSMParser, ObjectsDeletedInAnEditorAreNotPartOfTheMap) {
+  // As an editor saves a file before upload (single quotes, action='delete'), and as the map's
+  // history lists a removed node: visible, without coordinates.
+  OSMParser map(osm(R"(<node id='1' lat='52.5' lon='13.4'/><node id='2' lat='52.501' lon='13.4'/>
+    <node id='3' lat='52.502' lon='13.4' action='delete'/><node id="4" visible="false" version="3"/>
+    <way id='10' action='delete'><nd ref='1'/><nd ref='2'/><tag k='highway' v='residential'/></way>
+    <way id='11'><nd ref='1'/><nd ref='2'/><tag k='highway' v='footway'/></way>
+    <way id='12'><nd ref='2'/><nd ref='3'/><tag k='highway' v='service'/></way>)"));
+  EXPECT_EQ(map.nodes.size(), 2u);
+  ASSERT_EQ(map.roads.size(), 1u);
+  EXPECT_EQ(map.roads[0].ID, 11);
+  EXPECT_EQ(map.skippedRoads, (std::vector<std::int64_t>{12})) << "its end node was deleted";
+}

@@ -43,6 +43,13 @@ bool parseNumber(std::string_view text, T& out) {
   return true;
 }
 
+// Objects an editor deleted (kept in its files until uploaded) or that are gone from the map's
+// history: not part of the map, and they may carry no coordinates.
+bool deleted(const pugi::xml_node& element) {
+  return std::string_view(element.attribute("action").value()) == "delete" ||
+         std::string_view(element.attribute("visible").value()) == "false";
+}
+
 }  // namespace
 
 std::string BaseOsm::Describe(const pugi::xml_node& element) {
@@ -116,12 +123,16 @@ OSMParser::OSMParser(std::string_view xmlText, const Progress& progress) {
     if (progress && (done % 65536 == 0 || done == total)) progress(done, total);
   };
   for (const pugi::xpath_node& x : nodeSet) {
+    if (deleted(x.node())) {
+      tick();
+      continue;
+    }
     OsmNode n(x.node());
     nodes[n.ID] = n;
     tick();
   }
   for (const pugi::xpath_node& x : waySet) {
-    OsmWay w(x.node());
+    OsmWay w = deleted(x.node()) ? OsmWay() : OsmWay(x.node());
     if (w.isRoad) {
       // A clipped extract keeps the ways that leave it but not their outside nodes.
       bool whole = true;

@@ -1,7 +1,8 @@
 #pragma once
 // OpenStreetMap XML: nodes projected onto the ground plane in metres and the ways that are roads
 // (those with a "highway" tag). Malformed input throws OsmError naming the element at fault.
-// Ids are signed: editors give new, unsaved objects negative ids.
+// Ids are signed: editors give new, unsaved objects negative ids. Deleted objects (action="delete"
+// or visible="false") are left out.
 #include <cstdint>
 #include <functional>
 #include <map>
