@@ -73,6 +73,10 @@ int runOsm2Road(const std::vector<std::string>& args) {
   if (!(width > 0.0f)) throw Failure("--width must be greater than 0");
 
   OSMParser map = loadMap(file);
+  // The projection stretches the map by 1 / cos(latitude); undone at the map's centre, one unit is
+  // one metre on the ground (to within a few parts in a thousand across a city).
+  if (hasFlag(args, "--true-size"))
+    scale = static_cast<float>(scale / MercatorProjection::scaleFactor(MercatorProjection::yToLat(map.center.z)));
   const OsmWay* way = nullptr;
   if (wayArg) {
     std::int64_t id = 0;
@@ -101,6 +105,7 @@ int runOsm2Road(const std::vector<std::string>& args) {
                {"markers", road.markers.size()},
                {"closed", road.closed},
                {"length", OSM2Vialith::PolylineLength(map, *way) * scale},
+               {"scale", scale},
                {"out", *out}};
   std::cout << summary.dump() << "\n";
   return 0;
@@ -128,8 +133,11 @@ int runMercator(const std::vector<std::string>& args) {
 }
 
 ToolCommand osmCommand{"osm", "FILE.osm", "summarise a street map: node count, its roads and their centre", runOsm};
-ToolCommand osm2roadCommand{"osm2road", "FILE.osm [--way ID | --longest] [--scale S] [--width W] --out ROAD.json",
-                            "turn one street (default: the longest) into a road file with markers along it", runOsm2Road};
+ToolCommand osm2roadCommand{"osm2road",
+                            "FILE.osm [--way ID | --longest] [--scale S] [--true-size] [--width W] --out ROAD.json",
+                            "turn one street (default: the longest) into a road file with markers along it; "
+                            "--true-size undoes the projection's stretch, so that a unit is a metre on the ground",
+                            runOsm2Road};
 ToolCommand mercatorCommand{"mercator", "LON LAT | --inverse X Y",
                             "WGS 84 Mercator projection in metres, or back to degrees", runMercator};
 

@@ -147,3 +147,20 @@ TEST_F(MapTool, MercatorRejectsPointsOffTheGlobe) {
   ASSERT_EQ(r.status, 0) << dir.read("err.txt");
   EXPECT_NEAR(nlohmann::json::parse(r.out)["y"].get<double>(), MercatorProjection::latToY(52.520008), 1e-6);
 }
+
+TEST_F(MapTool, TrueSizeMakesAUnitAMetreOnTheGround) {
+  // A street due north at latitude 60, 0.01 degrees long: 1114.1 m along the WGS 84 meridian, twice
+  // that in projected metres.
+  dir.write("north.osm", "<osm><node id=\"1\" lat=\"59.995\" lon=\"10.0\"/><node id=\"2\" lat=\"60.005\" lon=\"10.0\"/>"
+                         "<way id=\"3\"><nd ref=\"1\"/><nd ref=\"2\"/><tag k=\"highway\" v=\"primary\"/></way></osm>");
+  const std::string in = (dir / "north.osm").string(), out = (dir / "north.json").string();
+  ToolRun r = runTool("osm2road \"" + in + "\" --true-size --out \"" + out + "\"", dir / "err.txt");
+  ASSERT_EQ(r.status, 0) << dir.read("err.txt");
+  EXPECT_NEAR(nlohmann::json::parse(r.out)["length"].get<double>(), 1114.1, 1.0);
+  const RoadData road = loadRoadFile(out);
+  ASSERT_EQ(road.markers.size(), 2u);
+  EXPECT_NEAR(Vec3::distance(road.markers[0].position, road.markers[1].position), 1114.1f, 1.0f);
+  r = runTool("osm2road \"" + in + "\" --out \"" + out + "\"", dir / "err.txt");
+  ASSERT_EQ(r.status, 0) << dir.read("err.txt");
+  EXPECT_NEAR(nlohmann::json::parse(r.out)["length"].get<double>(), 2 * 1114.1, 10.0) << "projected metres";
+}
