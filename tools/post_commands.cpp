@@ -5,6 +5,8 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -34,6 +36,7 @@ using Kelvaro::Roadvex::ZelPostServer;
 using nlohmann::json;
 
 constexpr std::size_t kMaxBody = 64 * 1024;
+constexpr int kMaxPrintedDepth = 64;
 
 std::string dumpSafe(const json& j) { return j.dump(-1, ' ', false, json::error_handler_t::replace); }
 
@@ -163,11 +166,11 @@ int runPost(const std::vector<std::string>& args) {
   using Finished = platform::Delegate<void(const std::string&, const std::string&, const platform::WebRequest&)>;
   Finished finished = Finished::callable([&](const std::string&, const std::string& outcome, const platform::WebRequest& r) {
     line = {{"outcome", outcome}, {"status", r.responseCode()}};
-    try {
-      line["answer"] = json::parse(r.text());
-    } catch (const json::parse_error&) {
-      line["answer"] = r.text();
-    }
+    // An answer that is not JSON, or nested too deep to print safely, is shown as text.
+    int depth = 0;
+    json answer = json::parse(
+        r.text(), [&depth](int d, json::parse_event_t, json&) { return (depth = std::max(depth, d)) >= 0; }, false);
+    line["answer"] = answer.is_discarded() || depth > kMaxPrintedDepth ? json(r.text()) : std::move(answer);
     if (!r.error().empty()) line["error"] = r.error();
   });
   ZelPostServer::OnPostFinished += finished;

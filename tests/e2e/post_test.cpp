@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "run_game.hpp"
+#include "support/http_test_server.hpp"
 #include "support/temp_dir.hpp"
 #include "support/tool_runner.hpp"
 
@@ -126,6 +127,34 @@ TEST(PostEndToEnd, TheServerAcceptsAPostSignedWithItsSaltOnly) {
   EXPECT_EQ(rows[0]["score"], "-5");
   for (const GameRun* r : {&good, &forged})
     EXPECT_EQ((r->out + r->err).find(kSalt), std::string::npos) << "the salt is never printed";
+}
+
+// What a broken or hostile server answers reaches the post tool's line as text, never a crash.
+TEST(PostEndToEnd, ThePostToolReportsHostileAnswersPlainly) {
+  const std::string deep = std::string(200000, '[') + std::string(200000, ']');
+  struct Case {
+    int status;
+    std::string body, outcome;
+    bool answerIsText;
+  };
+  const std::vector<Case> cases = {
+      {200, deep, "dropped", true},
+      {200, "\xff\xfe not json", "data", true},
+      {200, R"({"error":0,"note":"fine"})", "success", false},
+      {503, "busy", "protocol", true},
+  };
+  for (const Case& c : cases) {
+    HttpTestServer server([&](const httplib::Request&, httplib::Response& response) {
+      response.status = c.status;
+      response.set_content(c.body, "application/json");
+    });
+    GameRun run = postTool({server.url("/score"), "level=1"});
+    json line = postLine(run);
+    ASSERT_TRUE(line.is_object()) << run.out << run.err;
+    EXPECT_EQ(line["outcome"], c.outcome) << run.out;
+    EXPECT_EQ(line["answer"].is_string(), c.answerIsText) << c.status;
+    EXPECT_EQ(run.exitCode, c.outcome == "success" ? 0 : 1);
+  }
 }
 
 // Three levels with a server set: three accepted results, and the salt in no log or trace.

@@ -154,3 +154,12 @@ TEST(WebRequest, HeadersCannotCarryLineBreaks) {
   request.setRequestHeader("X", "fine");
   EXPECT_EQ(request.headers().back().second, "fine");
 }
+
+TEST(WebRequest, AnAnswerThatIsNotHttpIsADataError) {
+  for (const std::string& reply : {std::string("garbage\r\n\r\n"), std::string("\x16\x03\x01\x00\xff", 5)}) {
+    roadvex::testing::RawReplyServer server(reply);
+    auto request = postTo(server.url());
+    ASSERT_TRUE(finishes(*request));
+    EXPECT_EQ(request->result(), WebRequestResult::DataProcessingError) << request->error();
+  }
+}

@@ -63,6 +63,30 @@ SilentServer::~SilentServer() { close(socket_); }
 
 std::string SilentServer::url() const { return loopbackUrl(port_, "/post"); }
 
+RawReplyServer::RawReplyServer(std::string reply) : reply_(std::move(reply)) {
+  socket_ = socket(AF_INET, SOCK_STREAM, 0);
+  port_ = bindLoopback(socket_);
+  listen(socket_, 16);
+  thread_ = std::thread([this] {
+    for (;;) {
+      int client = accept(socket_, nullptr, nullptr);
+      if (client < 0) return;  // the listening socket was shut down
+      char request[4096];
+      recv(client, request, sizeof request, 0);
+      send(client, reply_.data(), reply_.size(), MSG_NOSIGNAL);
+      close(client);
+    }
+  });
+}
+
+RawReplyServer::~RawReplyServer() {
+  shutdown(socket_, SHUT_RDWR);
+  thread_.join();
+  close(socket_);
+}
+
+std::string RawReplyServer::url() const { return loopbackUrl(port_, "/post"); }
+
 std::string refusedUrl() {
   int fd = socket(AF_INET, SOCK_STREAM, 0);
   int port = bindLoopback(fd);

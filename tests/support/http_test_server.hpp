@@ -50,6 +50,22 @@ class SilentServer {
   int port_ = 0;
 };
 
+// Answers every connection with `reply` as raw bytes, then closes it.
+class RawReplyServer {
+ public:
+  explicit RawReplyServer(std::string reply);
+  ~RawReplyServer();
+  RawReplyServer(const RawReplyServer&) = delete;
+  RawReplyServer& operator=(const RawReplyServer&) = delete;
+  std::string url() const;
+
+ private:
+  std::string reply_;
+  int socket_ = -1;
+  int port_ = 0;
+  std::thread thread_;
+};
+
 // An address on which nothing listens: connecting is refused.
 std::string refusedUrl();
 
