@@ -194,18 +194,20 @@ TEST(PostEndToEnd, AutoplayPostsEveryLevelResult) {
   EXPECT_EQ(run.err.find(kSalt), std::string::npos);
 }
 
-// A server that rejects the game's salt: the posts are dropped quietly, and the trace says so.
+// A server (here from the preference "postUrl") that rejects the game's salt: the posts are dropped
+// quietly, with no callback and so no warning, and the trace says so.
 TEST(PostEndToEnd, AGameWithTheWrongSaltIsRejectedQuietly) {
   TempDir dir, data;
   PostServer server(dir, kSalt);
   dir.write("game-salt", "ffffffffffffffffffffffffffffffff\n");
+  data.write("preferences.json", json{{"postUrl", {{"string", server.url()}}}}.dump());
   GameRun run = runGame({"--headless", "--autoplay", "--levels", "1", "--trace", "--data-dir", data.path().string(),
-                         "--seconds", "200", "--post-url", server.url(), "--post-salt-file",
-                         (dir / "game-salt").string()});
+                         "--seconds", "200", "--post-salt-file", (dir / "game-salt").string()});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   auto posts = run.events("post");
   ASSERT_EQ(posts.size(), 1u);
   EXPECT_EQ(posts[0]["outcome"], "dropped");
+  EXPECT_EQ(run.err.find("was not posted"), std::string::npos) << run.err;
   EXPECT_TRUE(server.rows().empty());
   EXPECT_EQ((run.out + run.err).find("ffffffffffffffffffffffffffffffff"), std::string::npos);
 }
@@ -246,4 +248,13 @@ TEST(PostEndToEnd, WithoutAServerNoSocketIsOpened) {
   EXPECT_EQ(socketsOpened({}, "plain.strace", data), 0);
   EXPECT_GT(socketsOpened({"--post-url", "http://127.0.0.1:1/results"}, "posting.strace", data2), 0)
       << "the trace of sockets can see a post";
+}
+
+TEST(PostEndToEnd, AnUnreadableSaltFileStopsTheGameBeforeItStarts) {
+  TempDir data;
+  GameRun run = runGame({"--headless", "--data-dir", data.path().string(), "--seconds", "1", "--post-url",
+                         "http://127.0.0.1:1/results", "--post-salt-file", (data / "absent").string()});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.err.find("cannot read the post salt file"), std::string::npos) << run.err;
+  EXPECT_TRUE(run.events("state").empty()) << "nothing was played";
 }
