@@ -22,6 +22,7 @@
 #include "analytics/zel_post_server.hpp"
 #include "command.hpp"
 #include "data/md5_tool.hpp"
+#include "platform/core/atomic_file.hpp"
 #include "platform/core/delegate.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/web/web_form.hpp"
@@ -106,9 +107,12 @@ int runPostServer(const std::vector<std::string>& args) {
   server.set_keep_alive_timeout(2);
   server.Post(".*", [&](const httplib::Request& request, httplib::Response& response) {
     // Checksum: the decoded pairs in order, unescaped, followed by the salt.
+    // A multipart body (a form with files) is told by its first line: the game's "Content-Type"
+    // header does not say. Urlencoded bodies carry no raw line breaks.
+    const bool multipart = request.body.rfind("--", 0) == 0 && request.body.find("\r\n") != std::string::npos;
     std::string params;
     json fields = json::array();
-    for (auto& [name, value] : platform::parseFormBody(request.body)) {
+    for (auto& [name, value] : multipart ? platform::parseMultipartTextFields(request.body) : platform::parseFormBody(request.body)) {
       if (!params.empty()) params += '&';
       params += name + "=" + value;
       fields.push_back({name, value});
@@ -145,7 +149,7 @@ int runPostServer(const std::vector<std::string>& args) {
 }
 
 int runPost(const std::vector<std::string>& args) {
-  auto positional = positionalArgs(args, {"--salt-file"});
+  auto positional = positionalArgs(args, {"--salt-file", "--file"});
   if (positional.empty()) {
     std::cerr << "post: a URL is required\n";
     return 2;
@@ -159,6 +163,18 @@ int runPost(const std::vector<std::string>& args) {
       return 2;
     }
     form.AddField(positional[i].substr(0, eq), positional[i].substr(eq + 1));
+  }
+  for (std::size_t i = 0; i + 1 < args.size(); ++i) {
+    if (args[i] != "--file") continue;
+    const std::string& spec = args[i + 1];
+    auto eq = spec.find('=');
+    auto bytes = eq == std::string::npos ? std::nullopt : platform::readWholeFile(spec.substr(eq + 1));
+    if (!bytes) {
+      std::cerr << "post: --file expects NAME=PATH of a readable file, got '" << spec << "'\n";
+      return 2;
+    }
+    const std::filesystem::path path = spec.substr(eq + 1);
+    form.AddBindaryData(spec.substr(0, eq), std::move(*bytes), path.filename().string(), "application/octet-stream");
   }
 
   platform::Engine engine;
@@ -192,7 +208,7 @@ ToolCommand postServer{"post-server", "--db FILE [--port P] [--salt-file F] [--s
                        "receive checksummed posts on 127.0.0.1 (port 0: a free one, printed as {\"listening\":P}); "
                        "answer {\"error\":0} and store the post when its Zelchksum matches, else {\"error\":-1000}",
                        runPostServer};
-ToolCommand post{"post", "URL [--salt-file F] field=value ...",
-                 "send one checksummed post; print {\"outcome\":…,\"status\":…,\"answer\":…}", runPost};
+ToolCommand post{"post", "URL [--salt-file F] [--file NAME=PATH ...] field=value ...",
+                 "send one checksummed post (files as unsigned binary parts); print {\"outcome\":…,\"status\":…,\"answer\":…}", runPost};
 }  // namespace
 }  // namespace roadvex::tools

@@ -117,14 +117,20 @@ TEST(PostEndToEnd, TheServerAcceptsAPostSignedWithItsSaltOnly) {
   EXPECT_EQ(line["outcome"], "dropped") << forged.out;
   EXPECT_EQ(line["answer"], json({{"error", -1000}}));
 
+  dir.write("shot.png", std::string("\x89PNG\r\n--\0", 9));
+  GameRun withFile = postTool({server.url("/shot"), "--salt-file", (dir / "salt").string(), "--file",
+                               "shot=" + (dir / "shot.png").string(), "level=7"});
+  EXPECT_EQ(postLine(withFile)["outcome"], "success") << withFile.out << withFile.err;
+
   GameRun refused = postTool({"http://127.0.0.1:1/score", "a=b"});
   EXPECT_EQ(postLine(refused)["outcome"], "connection") << refused.out;
 
   auto rows = server.rows();
-  ASSERT_EQ(rows.size(), 1u);
+  ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0]["car"], "red van & co");
   EXPECT_EQ(rows[0]["level"], "12");
   EXPECT_EQ(rows[0]["score"], "-5");
+  EXPECT_EQ(rows[1], (std::map<std::string, std::string>{{"level", "7"}})) << "the file is sent, not signed or stored";
   for (const GameRun* r : {&good, &forged})
     EXPECT_EQ((r->out + r->err).find(kSalt), std::string::npos) << "the salt is never printed";
 }

@@ -60,3 +60,17 @@ TEST(WebForm, ABinaryPartMakesTheBodyMultipart) {
   EXPECT_EQ(body.substr(body.size() - boundary.size() - 6), "--" + boundary + "--\r\n");
   EXPECT_EQ(form.data(), body) << "the boundary stays the same between calls";
 }
+
+TEST(WebForm, TheTextFieldsOfAMultipartBodyReadBackInOrder) {
+  WebForm form;
+  form.addField("level", "3");
+  form.addBinaryData("shot", std::string("\r\n--x\0", 6), "shot.png", "image/png");
+  form.addField("na\"me", "a\r\nb");
+  const std::string body = form.data();
+  EXPECT_EQ(parseMultipartTextFields(body), (Pairs{{"level", "3"}, {"na\"me", "a\r\nb"}}));
+  EXPECT_EQ(parseMultipartTextFields(body.substr(0, body.size() / 2)), (Pairs{{"level", "3"}}))
+      << "a truncated body yields the parts that arrived whole";
+  EXPECT_TRUE(parseMultipartTextFields("level=3&x=1").empty());
+  EXPECT_TRUE(parseMultipartTextFields("--").empty());
+  EXPECT_TRUE(parseMultipartTextFields("--b\r\nno header end\r\n--b--").empty());
+}

@@ -1,5 +1,6 @@
 #include "platform/web/web_form.hpp"
 
+#include <optional>
 #include <random>
 
 namespace roadvex::platform {
@@ -28,6 +29,33 @@ std::string quoted(std::string_view text) {
     else out += c;
   }
   return out + "\"";
+}
+
+std::string unquoted(std::string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    std::string_view rest = text.substr(i);
+    if (rest.rfind("%22", 0) == 0) out += '"';
+    else if (rest.rfind("%0D", 0) == 0) out += '\r';
+    else if (rest.rfind("%0A", 0) == 0) out += '\n';
+    else {
+      out += text[i];
+      continue;
+    }
+    i += 2;
+  }
+  return out;
+}
+
+// The value of `key="..."` in a part's header block, if present.
+std::optional<std::string> headerParameter(std::string_view headers, std::string_view key) {
+  std::string pattern = std::string("; ") + std::string(key) + "=\"";
+  auto at = headers.find(pattern);
+  if (at == std::string_view::npos) return std::nullopt;
+  auto begin = at + pattern.size();
+  auto end = headers.find('"', begin);
+  if (end == std::string_view::npos) return std::nullopt;
+  return unquoted(headers.substr(begin, end - begin));
 }
 
 std::string headerSafe(std::string_view text) {
@@ -86,6 +114,28 @@ std::vector<std::pair<std::string, std::string>> parseFormBody(std::string_view 
     start = end + 1;
   }
   return pairs;
+}
+
+std::vector<std::pair<std::string, std::string>> parseMultipartTextFields(std::string_view body) {
+  std::vector<std::pair<std::string, std::string>> fields;
+  auto firstLine = body.find("\r\n");
+  if (body.rfind("--", 0) != 0 || firstLine == std::string_view::npos || firstLine <= 2) return fields;
+  const std::string delimiter = "\r\n" + std::string(body.substr(0, firstLine));
+  std::size_t at = firstLine + 2;
+  for (;;) {
+    auto next = body.find(delimiter, at);
+    if (next == std::string_view::npos) return fields;  // no closing delimiter: a truncated body
+    std::string_view part = body.substr(at, next - at);
+    auto split = part.find("\r\n\r\n");
+    if (split != std::string_view::npos) {
+      std::string_view headers = part.substr(0, split);
+      auto name = headerParameter(headers, "name");
+      if (name && !headerParameter(headers, "filename")) fields.emplace_back(*name, std::string(part.substr(split + 4)));
+    }
+    at = next + delimiter.size();
+    if (body.substr(at, 2) == "--") return fields;
+    at += 2;  // the line break after the delimiter
+  }
 }
 
 void WebForm::addField(std::string name, std::string value) {

@@ -39,5 +39,9 @@ std::string formUrlEncode(std::string_view text);
 std::string formUrlDecode(std::string_view text);
 // Name-value pairs of an encoded body, in order ("a=1&b" gives ("a","1"), ("b","")).
 std::vector<std::pair<std::string, std::string>> parseFormBody(std::string_view body);
+// The text fields of a multipart/form-data body, in order; file parts are left out. The boundary is
+// read from the body's first line, so a body whose content type was replaced still parses. Empty
+// when the body is not multipart.
+std::vector<std::pair<std::string, std::string>> parseMultipartTextFields(std::string_view body);
 
 }  // namespace roadvex::platform
