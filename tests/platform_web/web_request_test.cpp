@@ -163,3 +163,21 @@ TEST(WebRequest, AnAnswerThatIsNotHttpIsADataError) {
     EXPECT_EQ(request->result(), WebRequestResult::DataProcessingError) << request->error();
   }
 }
+
+TEST(WebRequest, ASlowDripEndsAtTheTotalTimeout) {
+  HttpTestServer server([](const httplib::Request&, httplib::Response& response) {
+    response.set_chunked_content_provider("application/json", [](size_t, httplib::DataSink& sink) {
+      for (int i = 0; i < 50; ++i) {
+        if (!sink.write("{", 1)) return false;  // the client has gone
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      }
+      sink.done();
+      return true;
+    });
+  });
+  WebRequest::defaultLimits().totalTimeoutSeconds = 0.5;
+  auto request = postTo(server.url());
+  WebRequest::defaultLimits() = WebRequestLimits{};
+  ASSERT_TRUE(finishes(*request));
+  EXPECT_EQ(request->result(), WebRequestResult::ConnectionError) << "a drip to its end would succeed: " << request->error();
+}
