@@ -2,10 +2,14 @@
 // post: sends one checksummed post from the command line.
 #include <httplib.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include <algorithm>
+#include <atomic>
+#include <charconv>
+#include <cstdlib>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -88,8 +92,25 @@ int runPostServer(const std::vector<std::string>& args) {
     return 2;
   }
   const std::string* portText = flagValue(args, "--port");
-  const int port = portText ? std::stoi(*portText) : 0;
+  int port = 0;
+  if (portText) {
+    auto [end, ec] = std::from_chars(portText->data(), portText->data() + portText->size(), port);
+    if (ec != std::errc() || end != portText->data() + portText->size() || port < 0 || port > 65535) {
+      std::cerr << "post-server: --port expects 0 to 65535, got '" << *portText << "'\n";
+      return 2;
+    }
+  }
   const std::string* secondsText = flagValue(args, "--seconds");
+  double lifetime = 365.0 * 24 * 3600;
+  if (secondsText) {
+    char* end = nullptr;
+    lifetime = std::strtod(secondsText->c_str(), &end);
+    if (end == secondsText->c_str() || *end != '\0' || !(lifetime > 0)) {
+      std::cerr << "post-server: --seconds expects a positive number, got '" << *secondsText << "'\n";
+      return 2;
+    }
+    lifetime = std::min(lifetime, 365.0 * 24 * 3600);
+  }
   const std::string salt = PostSalt::Resolve(saltFileArg(args));
   PostStore store(*dbFile);
 
@@ -128,22 +149,21 @@ int runPostServer(const std::vector<std::string>& args) {
     std::cerr << "post-server: cannot listen on port " << port << "\n";
     return 1;
   }
+  std::atomic<bool> listenEnded = false;
   std::thread stopper([&] {
     timespec wait{};
-    if (secondsText) {
-      double s = std::stod(*secondsText);
-      wait.tv_sec = static_cast<time_t>(s);
-      wait.tv_nsec = static_cast<long>((s - static_cast<double>(wait.tv_sec)) * 1e9);
-    } else {
-      wait.tv_sec = 365L * 24 * 3600;
-    }
+    wait.tv_sec = static_cast<time_t>(lifetime);
+    wait.tv_nsec = static_cast<long>((lifetime - static_cast<double>(wait.tv_sec)) * 1e9);
     while (sigtimedwait(&stopSignals, nullptr, &wait) < 0 && errno == EINTR) {
     }
-    while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // stop() only works on a running server: a signal right at start-up waits for it.
+    while (!server.is_running() && !listenEnded) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     server.stop();
   });
   std::cout << json{{"listening", bound}}.dump() << std::endl;
   server.listen_after_bind();
+  listenEnded = true;
+  kill(getpid(), SIGTERM);  // wakes the stopper if the server ended by itself; blocked, so harmless
   stopper.join();
   return 0;
 }
