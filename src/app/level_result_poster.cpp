@@ -1,5 +1,7 @@
 #include "app/level_result_poster.hpp"
 
+#include <stdexcept>
+
 #include "analytics/post_salt.hpp"
 #include "analytics/zel_post_server.hpp"
 #include "app/trace.hpp"
@@ -26,6 +28,9 @@ Delegate<void(Args...)> bound(LevelResultPoster* self) {
 LevelResultPoster* LevelResultPoster::Install(platform::Engine& engine, const AppOptions& options) {
   std::string url = options.postUrl ? *options.postUrl : platform::Preferences::getString(kUrlPreference, "");
   if (url.empty()) return nullptr;
+  const auto scheme = url.substr(0, url.find("://") + 3);
+  if (scheme != "http://" && scheme != "https://")
+    throw std::runtime_error("the post address must start with http:// or https://, got '" + url + "'");
   PostSalt::Apply(options.postSaltFile);
   auto* object = engine.createObject("LevelResultPoster");
   engine.keepAcrossSceneLoads(object);

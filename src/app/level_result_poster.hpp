@@ -17,7 +17,7 @@ class LevelResultPoster : public platform::Component {
   static constexpr const char* kUrlPreference = "postUrl";
 
   // Creates the poster when a server address is set; reads the salt then. Throws
-  // std::runtime_error for an unreadable salt file.
+  // std::runtime_error for an address that is not http or https, or an unreadable salt file.
   static LevelResultPoster* Install(platform::Engine& engine, const AppOptions& options);
 
   std::string url;

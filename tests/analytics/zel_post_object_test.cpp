@@ -137,18 +137,20 @@ TEST_F(PostTest, SuccessfulAnswersArePassedOnOrDroppedAsTheySay) {
       {" \n{\"error\":7}\t\n", 1, "success"},  {R"({"error":-1000})", 0, "dropped"},
       {R"({"error":"-1000"})", 0, "dropped"}, {R"([1,2])", 0, "dropped"},
       {R"("text")", 0, "dropped"},
+      {std::string(300000, '[') + std::string(300000, ']'), 0, "dropped"},
   };
   for (const Case& c : cases) {
     HttpTestServer server(answering(200, c.body));
     Calls calls;
     outcomes.clear();
     post(server.url("/"), calls);
-    ASSERT_TRUE(runUntilFinished()) << c.body;
+    const std::string shown = c.body.substr(0, 40);
+    ASSERT_TRUE(runUntilFinished()) << shown;
     engine.runFrame(1.0f / 60.0f);
-    EXPECT_EQ(calls.success, c.successCalls) << c.body;
-    EXPECT_EQ(calls.fail, 0) << c.body;
-    EXPECT_EQ(outcomes[0], (std::pair<std::string, std::string>{"Post ", c.outcome})) << c.body;
-    EXPECT_EQ(postObjects(), 0u) << c.body;
+    EXPECT_EQ(calls.success, c.successCalls) << shown;
+    EXPECT_EQ(calls.fail, 0) << shown;
+    EXPECT_EQ(outcomes[0], (std::pair<std::string, std::string>{"Post ", c.outcome})) << shown;
+    EXPECT_EQ(postObjects(), 0u) << shown;
   }
 }
 
@@ -222,7 +224,7 @@ TEST_F(PostTest, FiftyPostsInFlightAllComplete) {
   }
   engine.runFrame(1.0f / 60.0f);
   EXPECT_EQ(roadvex::platform::WebClient::shared().inFlight(), 50u);
-  ASSERT_TRUE(runUntilFinished(50));
+  ASSERT_TRUE(runUntilFinished(50)) << outcomes.size() << " finished, " << server.requests().size() << " reached the server";
   engine.runFrame(1.0f / 60.0f);
   for (const Calls& c : calls) EXPECT_EQ(c.success, 1);
   EXPECT_EQ(server.requests().size(), 50u);

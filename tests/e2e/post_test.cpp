@@ -256,11 +256,16 @@ TEST(PostEndToEnd, WithoutAServerNoSocketIsOpened) {
       << "the trace of sockets can see a post";
 }
 
-TEST(PostEndToEnd, AnUnreadableSaltFileStopsTheGameBeforeItStarts) {
+TEST(PostEndToEnd, ABadSaltFileOrAddressStopsTheGameBeforeItStarts) {
   TempDir data;
   GameRun run = runGame({"--headless", "--data-dir", data.path().string(), "--seconds", "1", "--post-url",
                          "http://127.0.0.1:1/results", "--post-salt-file", (data / "absent").string()});
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_NE(run.err.find("cannot read the post salt file"), std::string::npos) << run.err;
   EXPECT_TRUE(run.events("state").empty()) << "nothing was played";
+
+  GameRun file = runGame({"--headless", "--data-dir", data.path().string(), "--seconds", "1", "--post-url",
+                          "file:///etc/passwd"});
+  EXPECT_EQ(file.exitCode, 1);
+  EXPECT_NE(file.err.find("must start with http:// or https://"), std::string::npos) << file.err;
 }

@@ -23,6 +23,8 @@ struct WebClient::Active {
 };
 
 namespace {
+constexpr long kMaxConnectionsPerHost = 6;
+
 long millis(double seconds) { return std::max(1L, static_cast<long>(seconds * 1000.0)); }
 
 std::size_t collect(char* data, std::size_t size, std::size_t count, void* user) {
@@ -94,6 +96,9 @@ std::uint64_t WebClient::start(Transfer transfer, Completion done) {
   if (!worker_.joinable()) {
     curl_global_init(CURL_GLOBAL_DEFAULT);
     multi_ = curl_multi_init();
+    // Like a browser, at most a few connections to one server; further transfers wait their turn
+    // (a burst of connections overflows small listen queues and stalls on SYN retries).
+    curl_multi_setopt(static_cast<CURLM*>(multi_), CURLMOPT_MAX_HOST_CONNECTIONS, kMaxConnectionsPerHost);
     worker_ = std::thread([this] { run(); });
   }
   std::uint64_t id = nextId_++;
