@@ -11,7 +11,9 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -163,7 +165,7 @@ TEST(PostEndToEnd, ThePostToolReportsHostileAnswersPlainly) {
   }
 }
 
-// Three levels with a server set: three accepted results, and the salt in no log or trace.
+// Three levels with a server set: three accepted results, and the salt in no log, trace or saved file.
 TEST(PostEndToEnd, AutoplayPostsEveryLevelResult) {
   TempDir dir, data;
   PostServer server(dir, kSalt);
@@ -198,6 +200,15 @@ TEST(PostEndToEnd, AutoplayPostsEveryLevelResult) {
   }
   EXPECT_EQ(run.out.find(kSalt), std::string::npos);
   EXPECT_EQ(run.err.find(kSalt), std::string::npos);
+  int files = 0;
+  for (auto& entry : std::filesystem::recursive_directory_iterator(data.path())) {
+    if (!entry.is_regular_file()) continue;
+    ++files;
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(content.find(kSalt), std::string::npos) << entry.path();
+  }
+  EXPECT_GT(files, 0) << "the run saved its data";
 }
 
 // A server (here from the preference "postUrl") that rejects the game's salt: the posts are dropped
