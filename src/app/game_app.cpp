@@ -7,6 +7,7 @@
 
 #include "app/game_trace.hpp"
 #include "app/input_script.hpp"
+#include "app/level_result_poster.hpp"
 #include "app/platform_services.hpp"
 #include "app/scene_registry.hpp"
 #include "app/trace.hpp"
@@ -70,6 +71,7 @@ int runGame(const AppOptions& options) {
     std::unique_ptr<ScriptPlayer> script;
     try {
       services = std::make_unique<PlatformServices>(engine, options);
+      LevelResultPoster::Install(engine, options);
     } catch (const std::exception& e) {
       std::fprintf(stderr, "roadvex: %s\n", e.what());
       Log::removeListener(errorListener);
