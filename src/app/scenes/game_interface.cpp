@@ -476,7 +476,7 @@ Button* settingsRow(const std::string& name, Transform& parent, float y, Image**
 void buildSettingsScreen(Transform& parent, ButtonMethods* methods) {
   SceneObject* c = nullptr;
   auto* s = screen<SettingsScreen>("SettingsScreen", parent, {GameState::Settings}, &c, palette::backdrop);
-  Image* box = card("SettingsCard", c->transform(), {0, 40}, {900, 1180});
+  Image* box = card("SettingsCard", c->transform(), {0, 40}, {900, 1040});
   Transform& t = box->transform();
   Image* ribbon = decoration("SettingsRibbon", t, "rounded_rect", palette::blue);
   ribbon->type = ImageType::Sliced;

@@ -21,6 +21,7 @@ struct Window::Impl {
   bool mouseDown = false;
   std::map<SDL_JoystickID, SDL_GameController*> controllers;
   std::deque<WindowEvent> pending;
+  SDL_Rect windowed{0, 0, 0, 0};  // position and size before going fullscreen
 
   void openController(int deviceIndex) {
     if (!SDL_IsGameController(deviceIndex)) return;
@@ -142,9 +143,21 @@ int Window::drawableHeight() const {
 bool Window::fullscreen() const { return (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN) != 0; }
 
 void Window::setFullscreen(bool on) {
+  if (on == fullscreen()) return;
+  if (on) {
+    SDL_GetWindowPosition(impl_->window, &impl_->windowed.x, &impl_->windowed.y);
+    SDL_GetWindowSize(impl_->window, &impl_->windowed.w, &impl_->windowed.h);
+  }
   if (SDL_SetWindowFullscreen(impl_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
     Log::warning(std::string("Fullscreen switch failed: ") + SDL_GetError());
+  if (!on && impl_->windowed.w > 0) {
+    // Back to the size it had: without a window manager SDL would keep the fullscreen size.
+    SDL_SetWindowSize(impl_->window, impl_->windowed.w, impl_->windowed.h);
+    SDL_SetWindowPosition(impl_->window, impl_->windowed.x, impl_->windowed.y);
+  }
   impl_->updateScreenSize();
+  Log::info(std::string(on ? "Fullscreen " : "Windowed ") + std::to_string(drawableWidth()) + "x" +
+            std::to_string(drawableHeight()));
 }
 
 void Window::setSize(int w, int h) { SDL_SetWindowSize(impl_->window, std::max(w, 1), std::max(h, 1)); }
