@@ -28,6 +28,11 @@ void SettingsScreen::takeMixerSnapshots() {
   if (!musicOffSnapshot) musicOffSnapshot = mixer.snapshot("MusicOff");
 }
 
+void SettingsScreen::paintSwitch(const SwitchFace& f, bool on) const {
+  if (Image* face = f.face.get()) face->color = on ? switchOnColor : switchOffColor;
+  if (Image* shadow = f.shadow.get()) shadow->color = on ? switchOnShadow : switchOffShadow;
+}
+
 void SettingsScreen::SetupScreen() {
   ScreenScript::SetupScreen();
   if (!IsRegistered()) return;
@@ -42,6 +47,7 @@ void SettingsScreen::setSoundOn(bool on) {
   _soundOn = on;
   storeFlag(PreferenceKeys::soundOn, on);
   showSwitch(soundIcon.get(), soundOnSprite, soundOffSprite, soundLabel.get(), "SOUND", on);
+  paintSwitch(soundFace, on);
   UpdateSound();
 }
 
@@ -49,6 +55,7 @@ void SettingsScreen::setMusicOn(bool on) {
   _musicOn = on;
   storeFlag(PreferenceKeys::musicOn, on);
   showSwitch(musicIcon.get(), musicOnSprite, musicOffSprite, musicLabel.get(), "MUSIC", on);
+  paintSwitch(musicFace, on);
   UpdateSound();
 }
 
@@ -56,6 +63,7 @@ void SettingsScreen::setVibrateOn(bool on) {
   _vibrateOn = on;
   storeFlag(PreferenceKeys::vibrateOn, on);
   showSwitch(vibrateIcon.get(), vibrateOnSprite, vibrateOffSprite, vibrateLabel.get(), "VIBRATE", on);
+  paintSwitch(vibrateFace, on);
 }
 
 const AudioMixerSnapshot* SettingsScreen::SelectedSnapshot() const {
