@@ -5,6 +5,7 @@
 #include "app/scenes/game_interface.hpp"
 #include "app/scenes/world_builder.hpp"
 #include "app/scenes/world_theme.hpp"
+#include "audio/audio_scene.hpp"
 #include "game/zel_game_manager.hpp"
 #include "game/zel_game_settings.hpp"
 #include "game/zel_level_manager.hpp"
@@ -36,6 +37,7 @@ void buildWorldScene(Engine& engine, int buildIndex) {
   if (!traffic) throw platform::Failure("Traffic layouts of world {0} are missing", buildIndex);
   buildTraffic(engine, world.road, world.midline, parseTrafficLayouts(*traffic));
   buildGameInterface(engine);
+  BuildSceneAudio(engine);
 }
 
 }  // namespace roadvex::app
