@@ -21,6 +21,7 @@ struct AppOptions {
   int windowWidth = 540, windowHeight = 960;
   bool fullscreen = false;
   std::optional<std::string> language;    // locale name overriding the system language
+  bool offline = false;                   // report no network (the leaderboard shows "no connection")
   bool help = false;
   bool version = false;
 };

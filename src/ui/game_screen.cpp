@@ -8,13 +8,14 @@
 #include "game/zel_lerp.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/time.hpp"
+#include "ui/localized_text.hpp"
 
 namespace Kelvaro::Roadvex {
 using namespace roadvex::platform;
 
 void GameScreen::Show() {
   if (TextLabel* l = levelLabel.get()) {
-    l->setText("Level " + std::to_string(ZelPlayerData::level()));
+    l->setText(LocalizedFormat("LevelNumber", "Level {0}", std::to_string(ZelPlayerData::level())));
     l->object().setActive(true);
   }
   if (hideLabel_) stopRoutine(hideLabel_);
