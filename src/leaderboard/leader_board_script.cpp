@@ -72,9 +72,6 @@ void LeaderBoardScript::Show(int newFromScore, int newToScore) {
   if (LeaderboardCell* mine = myCell.get()) {
     mine->setRanking(fromRank);
     if (TextLabel* l = mine->scoreLabel.get()) l->setText(MyExtensions::ToScore(fromScore));
-    mine->pos = {0, LeaderboardCell::kRowHeight * static_cast<float>(rowsBelow)};
-    mine->offset = {0, 0};
-    if (UiRect* r = mine->rectTRN.get()) r->setAnchoredPosition(mine->pos);
   }
   if (UiRect* p = parent.get()) p->setAnchoredPosition({0, 0});
   int k = size;

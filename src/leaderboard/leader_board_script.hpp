@@ -34,7 +34,8 @@ class LeaderBoardScript : public roadvex::platform::Component {
   int fromScore = 0, toScore = 0;
   int fromRank = 0, toRank = 0;
   // Listed players below the player's old position (3 unless the list ends sooner); their rows
-  // start one row lower, leaving the gap for the player's row.
+  // start one row lower, leaving the gap for the player's row. With fewer than 3 the rows move up
+  // by the missing ones, so the player's row keeps its place (the fourth row).
   int rowsBelow = 3;
   roadvex::platform::RoutineId countCR = 0;
 

@@ -29,7 +29,7 @@ void LeaderboardCell::Init(int index, const LeaderboardDB::Player& player, Leade
   } else {
     offset = {0, 0};
   }
-  pos = {0, kRowHeight * static_cast<float>(index)};
+  pos = {0, kRowHeight * static_cast<float>(index + 3 - board->rowsBelow)};
   if (UiRect* r = rectTRN.get()) {
     r->setOffsetMin({0, r->offsetMin().y});
     r->setOffsetMax({0, r->offsetMax().y});

@@ -109,6 +109,25 @@ TEST_F(BoardTest, ALevelClimbsFromTheOldScoreToTheNew) {
   EXPECT_EQ(board->countCR, 0u);
 }
 
+TEST_F(BoardTest, APlayerBelowEveryoneStartsJustAfterTheLastListedPlayer) {
+  writeRanks(20, 0);
+  build();
+  completeLevel(0, 9995);
+  const int c = LeaderboardDB::RankOffset(1);
+  ASSERT_EQ(board->list.size(), 20u);
+  EXPECT_EQ(board->rowsBelow, 0);
+  EXPECT_EQ(board->fromRank, c + 21);
+  EXPECT_EQ(board->toRank, c + 6);
+  // Every row is above the player's row, which keeps its place as the fourth row.
+  LeaderboardCell* lowest = board->list.back().get();
+  EXPECT_TRUE(lowest->over);
+  EXPECT_EQ(lowest->pos.y, 28 * 4);
+  EXPECT_EQ(board->myCell->rectTRN->anchoredPosition().y, 28 * 3);
+  run(LeaderBoardScript::Duration(15, 0, 9995) + 1.3f);
+  EXPECT_EQ(rankText(board->myCell.get()), MyExtensions::ToRank(c + 6));
+  EXPECT_EQ(lowest->ranking(), c + 20 + 1);
+}
+
 TEST_F(BoardTest, NoPlaceGainedMeansNoBurst) {
   writeRanks(20, 10);
   build();

@@ -31,7 +31,7 @@ constexpr float kRow = LeaderboardCell::kRowHeight;
 // Board units to canvas units: rows are 28 board units, 42 on the 1080 × 1920 canvas.
 constexpr float kBoardScale = 1.5f;
 constexpr float kPanelWidth = 1000;
-constexpr float kHeader = 58;
+constexpr float kHeader = 50;
 // Visible rows: two below the player's row, the player, three above.
 constexpr float kVisibleRows = 6;
 constexpr Color kPanel = Color::hex(0x1B2440, 0.88f);
@@ -118,7 +118,11 @@ Board buildBoard(const std::string& name, Transform& parent, Vec2 position) {
   Button* edit = Ui::createButton(name + "EditNameButton", panel->transform(), "", Color::hex(0x2E86DE), "pill");
   edit->object().getComponent<Image>()->type = ImageType::Sliced;
   rect(edit->object().getComponent<UiRect>(), {1, 1}, {1, 1}, {1, 1}, {-16, -8}, {330, kHeader - 12});
-  Localize(edit->object().getComponentInChildren<TextLabel>(), "EditName", "Change name");
+  TextLabel* editText = Localize(edit->object().getComponentInChildren<TextLabel>(), "EditName", "Change name");
+  editText->rectTransform()->setOffsetMin({18, 4});
+  editText->rectTransform()->setOffsetMax({-18, -4});
+  editText->minSize = 14;
+  editText->maxSize = 30;
   board->editButton.reset(edit->object().addComponent<WidgetAnimator>());
 
   // The rows scroll inside a clipped view; the board's own units are scaled up to the canvas.
@@ -132,6 +136,9 @@ Board buildBoard(const std::string& name, Transform& parent, Vec2 position) {
   board->parent.reset(list);
 
   LeaderboardCell* mine = makeCell(content->transform(), name + "MyRow", kMyRow, kDark);
+  // The gap the three rows below the player's old place leave.
+  mine->pos = {0, kRow * 3};
+  mine->rectTRN->setAnchoredPosition(mine->pos);
   board->myCell.reset(mine);
   board->cellAnim.reset(mine->object().addComponent<WidgetAnimator>());
 
@@ -181,7 +188,7 @@ class LeaderboardExampleKey : public Component {
 }  // namespace
 
 void buildLeaderboardPanel(Transform& screenRoot, Transform& container) {
-  Board b = buildBoard("CompletedLeaderboard", container, {0, -24});
+  Board b = buildBoard("CompletedLeaderboard", container, {0, -12});
   b.panel->object().setActive(false);
   auto* climb = screenRoot.object().addComponent<LevelClimbScript>();
   climb->leaderBoard.reset(b.script);
