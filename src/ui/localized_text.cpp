@@ -19,6 +19,7 @@ void LocalizedText::onStart() {
 TextLabel* Localize(TextLabel* label, const std::string& key, const std::string& defaultEnglish, bool upperCase) {
   if (!label) return label;
   label->setText(upperCase ? UpperCase(defaultEnglish) : defaultEnglish);
+  label->wrap = false;
   if (!label->autoSize) {
     label->maxSize = label->fontSize;
     label->minSize = std::min(label->minSize, label->fontSize * 0.5f);

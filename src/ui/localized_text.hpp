@@ -23,7 +23,8 @@ class LocalizedText : public roadvex::platform::Component {
 };
 
 // Gives `label` its English text now (layout before start sees it) and a LocalizedText that
-// replaces it with the translation. A label that is not sized to fit shrinks to fit from its size.
+// replaces it with the translation. The label keeps to one line and shrinks to fit its rectangle
+// (from its size down to half of it, or its own range when it already fits itself).
 roadvex::platform::TextLabel* Localize(roadvex::platform::TextLabel* label, const std::string& key,
                                        const std::string& defaultEnglish, bool upperCase = true);
 

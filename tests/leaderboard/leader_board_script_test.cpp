@@ -7,6 +7,7 @@
 #include "data/zel_player_data.hpp"
 #include "game/zel_game_manager.hpp"
 #include "leaderboard/edit_name_script.hpp"
+#include "leaderboard/leader_board_example_screen.hpp"
 #include "leaderboard/leader_board_script.hpp"
 #include "leaderboard/level_climb_script.hpp"
 #include "leaderboard/my_extensions.hpp"
@@ -49,6 +50,7 @@ class BoardTest : public LeaderboardFixture {
       UiRect* root = Ui::createWidget("Screen", canvas->transform());
       UiRect* container = Ui::createWidget("Container", root->transform());
       roadvex::app::buildLeaderboardPanel(root->transform(), container->transform());
+      roadvex::app::buildLeaderboardExampleScreen(canvas->transform());
     }
     board = engine->findObject("Screen")->getComponent<LevelClimbScript>()->leaderBoard.get();
     board->starParty = [this] { ++bursts; };
@@ -171,6 +173,25 @@ TEST_F(BoardTest, TheNameEditorKeepsTheNameInThePlayerData) {
   Preferences::reload();
   ZelPlayerData::Init();
   EXPECT_EQ(ZelPlayerData::username(), "Speedy O'Neil");
+}
+
+TEST_F(BoardTest, TheExampleScreenClimbsAHundredPointsFromThePlayersScore) {
+  writeRanks(60, 10);
+  build();
+  ZelPlayerData::setTotalCoinsEverCollected(9900);
+  auto* screen = engine->findObject("LeaderBoardExampleScreen")->getComponent<LeaderBoardExampleScreen>();
+  ASSERT_TRUE(screen && screen->leaderBoard);
+  EXPECT_NE(LeaderBoardExampleScreen::Instance(), screen) << "it does not register itself";
+  screen->Show();
+  LeaderBoardScript* example = screen->leaderBoard.get();
+  EXPECT_EQ(example->fromScore, 9900);
+  EXPECT_EQ(example->toScore, 10000);
+  EXPECT_EQ(example->steps, 48) << "60 above the old score, none above the new: the old place is pulled up to 48";
+  run(1);
+  screen->Hide();
+  EXPECT_EQ(example->countCR, 0u);
+  EXPECT_FLOAT_EQ(example->parent->anchoredPosition().y, -28.0f * 48) << "stopping ends the climb at its end";
+  EXPECT_FALSE(screen->container->activeSelf());
 }
 
 TEST(ClimbDuration, GrowsWithPlacesAndScoreUpToNineSeconds) {

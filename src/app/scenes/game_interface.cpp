@@ -428,6 +428,7 @@ Button* settingsRow(const std::string& name, Transform& parent, float y, Image**
   (*icon)->rectTransform()->setOffsetMin({22, 22});
   (*icon)->rectTransform()->setOffsetMax({-22, -22});
   *text = row.text;
+  row.text->wrap = false;
   row.text->rectTransform()->setOffsetMin({160, 12});
   row.text->alignment = TextAnchor::MiddleLeft;
   return row.button;

@@ -139,6 +139,8 @@ Board buildBoard(const std::string& name, Transform& parent, Vec2 position) {
   // The gap the three rows below the player's old place leave.
   mine->pos = {0, kRow * 3};
   mine->rectTRN->setAnchoredPosition(mine->pos);
+  // The player has no country: no flag on their row.
+  mine->flag->setEnabled(false);
   board->myCell.reset(mine);
   board->cellAnim.reset(mine->object().addComponent<WidgetAnimator>());
 
