@@ -49,6 +49,7 @@ AppOptions parseOptions(const std::vector<std::string>& args) {
     else if (a == "--language") o.language = value();
     else if (a == "--post-url") o.postUrl = value();
     else if (a == "--post-salt-file") o.postSaltFile = value();
+    else if (a == "--offline") o.offline = true;
     else if (a == "--window") {
       const std::string& v = value();
       auto x = v.find('x');
@@ -96,6 +97,7 @@ Usage: roadvex [OPTIONS]
                       the preference "postUrl"; without either nothing is sent)
   --post-salt-file F  read the post salt from F (default: $ROADVEX_POST_SALT, else the
                       development salt)
+  --offline           act as if there were no network (the leaderboard shows "No connection")
   --version           print the version
   --help              this text
 )";

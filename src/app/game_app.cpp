@@ -57,6 +57,7 @@ int runGame(const AppOptions& options) {
   Preferences::reload();
   Resources::setRoot(options.assetsDir ? *options.assetsDir : std::filesystem::path(ROADVEX_ASSET_DIR));
   if (options.language) Device::overrideSystemLanguage(*options.language);
+  if (options.offline) Device::overrideNetworkReachable(false);
   Trace::enable(options.trace);
   int errorListener = Log::addListener([](LogLevel level, const std::string& text) {
     if (level == LogLevel::Error) Trace::emit("error", {{"text", text}});
