@@ -25,7 +25,7 @@ void buildManagers(Engine& engine) {
   gameManager->managersRoot = managers;
 
   engine.createObject("LevelManager")->addComponent<ZelLevelPrefabManager>();
-  engine.createObject("AnalyticsManager")->addComponent<ZelAnalyticsManager>();
+  ZelAnalyticsManager::EnsureInstance(engine);
 }
 }  // namespace
 
