@@ -47,6 +47,14 @@ AppOptions parseOptions(const std::vector<std::string>& args) {
     else if (a == "--screenshot") o.screenshot = value();
     else if (a == "--levels") o.levels = parseCount(a, value());
     else if (a == "--language") o.language = value();
+    else if (a == "--dev") o.dev = true;
+    else if (a == "--quality") {
+      const std::string& v = value();
+      if (v == "high") o.quality = 0;
+      else if (v == "medium") o.quality = 1;
+      else if (v == "low") o.quality = 2;
+      else throw std::invalid_argument("--quality expects high, medium or low, got '" + v + "'");
+    }
     else if (a == "--window") {
       const std::string& v = value();
       auto x = v.find('x');
@@ -90,6 +98,9 @@ Usage: roadvex [OPTIONS]
   --window WxH        window size in pixels (default 540x960, portrait)
   --fullscreen        start in fullscreen (F11 toggles)
   --language LOCALE   use LOCALE (for example de_DE) instead of the system language
+  --quality Q         graphics quality high, medium or low, fixed for the run (default: Low
+                      on a software renderer, else tuned by the measured frame rate)
+  --dev               development build: the settings screen shows the admin button
   --version           print the version
   --help              this text
 )";

@@ -21,6 +21,8 @@ struct AppOptions {
   int windowWidth = 540, windowHeight = 960;
   bool fullscreen = false;
   std::optional<std::string> language;    // locale name overriding the system language
+  std::optional<int> quality;             // 0 High, 1 Medium, 2 Low: fixed, no automatic tuning
+  bool dev = false;                       // development build: the settings screen shows the admin entry
   bool help = false;
   bool version = false;
 };

@@ -7,6 +7,7 @@
 #include "game/zel_game_manager.hpp"
 #include "platform/sdk/publisher_sdk.hpp"
 #include "platform/ui/button.hpp"
+#include "ui/screen_script.hpp"
 #include "ui/timer_widget.hpp"
 
 namespace roadvex::app {
@@ -28,6 +29,7 @@ GameTrace::GameTrace() {
   PublisherSdk::onDesignEvent += bound<&GameTrace::sdkEvent, std::string, float>(this);
   platform::Button::onAnyClick += bound<&GameTrace::buttonClicked, const std::string&>(this);
   TimerWidget::OnTimeLeft += bound<&GameTrace::timeLeft, std::int32_t>(this);
+  ScreenBase::OnVisibilityChanged += bound<&GameTrace::screenVisibility, const std::string&, bool>(this);
 }
 
 GameTrace::~GameTrace() {
@@ -38,6 +40,7 @@ GameTrace::~GameTrace() {
   PublisherSdk::onDesignEvent -= bound<&GameTrace::sdkEvent, std::string, float>(this);
   platform::Button::onAnyClick -= bound<&GameTrace::buttonClicked, const std::string&>(this);
   TimerWidget::OnTimeLeft -= bound<&GameTrace::timeLeft, std::int32_t>(this);
+  ScreenBase::OnVisibilityChanged -= bound<&GameTrace::screenVisibility, const std::string&, bool>(this);
 }
 
 void GameTrace::stateChanged(GameState state) { Trace::emit("state", {{"state", GameStateName(state)}}); }
@@ -68,4 +71,7 @@ void GameTrace::sdkEvent(std::string name, float value) {
 
 namespace roadvex::app {
 void GameTrace::buttonClicked(const std::string& name) { Trace::emit("button", {{"name", name}}); }
+void GameTrace::screenVisibility(const std::string& name, bool visible) {
+  Trace::emit("screen", {{"name", name}, {"visible", visible}});
+}
 }  // namespace roadvex::app

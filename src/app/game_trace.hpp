@@ -21,6 +21,7 @@ class GameTrace {
   void coinsChanged();
   void sdkEvent(std::string name, float value);
   void buttonClicked(const std::string& name);
+  void screenVisibility(const std::string& name, bool visible);
   void timeLeft(std::int32_t secondsLeft);
 
   std::int32_t secondsLeft_ = 0;

@@ -3,6 +3,7 @@
 #include "analytics/zel_analytics_manager.hpp"
 #include "app/content/traffic_layouts.hpp"
 #include "app/scenes/game_interface.hpp"
+#include "app/scenes/presentation_builder.hpp"
 #include "app/scenes/world_builder.hpp"
 #include "app/scenes/world_theme.hpp"
 #include "game/zel_game_manager.hpp"
@@ -36,6 +37,7 @@ void buildWorldScene(Engine& engine, int buildIndex) {
   if (!traffic) throw platform::Failure("Traffic layouts of world {0} are missing", buildIndex);
   buildTraffic(engine, world.road, world.midline, parseTrafficLayouts(*traffic));
   buildGameInterface(engine);
+  buildPresentation(engine, world.midline);
 }
 
 }  // namespace roadvex::app
