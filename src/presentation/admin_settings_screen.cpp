@@ -34,6 +34,9 @@ void AdminSettingsScreen::InitButtons() {
   for (AdminButtonScript* row : Rows())
     if (row) row->Init();
   UpdateButtons();
+  // A quality chosen by hand in an earlier run applies again, whichever starts first, this screen
+  // or the governor.
+  if (qualityButton && qualityButton->Changed()) SetQualityIndex(qualityButton->Index());
 }
 
 void AdminSettingsScreen::Show() {

@@ -172,3 +172,21 @@ TEST_F(GovernorTest, ASecondGovernorRemovesItself) {
 
 }  // namespace
 }  // namespace roadvex::testing_presentation
+
+namespace roadvex::testing_presentation {
+namespace {
+
+TEST_F(GovernorTest, AQualityChosenByHandInAnEarlierRunAppliesAtTheNextStart) {
+  OptimizeFPS* g = startGovernor();
+  admin->PreviousQualityButtonTapped();  // High -> Medium
+  Preferences::flush();
+  Preferences::reload();
+  g->UpdateForQuality(Quality::High);
+  engine->destroyImmediately(&admin->object());
+  AdminSettingsScreen* again = makeAdminScreen();
+  EXPECT_EQ(again->qualityButton->label->text, "QUALITY: Medium");
+  EXPECT_EQ(g->quality, Quality::Medium);
+}
+
+}  // namespace
+}  // namespace roadvex::testing_presentation

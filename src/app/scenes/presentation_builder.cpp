@@ -45,7 +45,8 @@ Image* picture(const std::string& name, Transform& parent, const std::string& sp
 void buildManagers(Engine& engine) {
   SceneObject* managers = engine.findObject("Managers");
   engine.createObject("ColorManager", managers ? &managers->transform() : nullptr)->addComponent<ColorManager>();
-  Canvas* canvas = Ui::createCanvas(engine, "QualityCanvas", {1080, 1920}, 0, 50);
+  // A small reference size keeps the readouts legible at their font sizes.
+  Canvas* canvas = Ui::createCanvas(engine, "QualityCanvas", {360, 640}, 0, 50);
   canvas->object().addComponent<OptimizeFPS>();
 }
 
