@@ -51,6 +51,7 @@ AppOptions parseOptions(const std::vector<std::string>& args) {
     else if (a == "--post-salt-file") o.postSaltFile = value();
     else if (a == "--offline") o.offline = true;
     else if (a == "--dev") o.dev = true;
+    else if (a == "--stats") o.stats = true;
     else if (a == "--quality") {
       const std::string& v = value();
       if (v == "high") o.quality = 0;
@@ -109,6 +110,9 @@ Usage: roadvex [OPTIONS]
   --quality Q         graphics quality high, medium or low, fixed for the run (default: Low
                       on a software renderer, else tuned by the measured frame rate)
   --dev               development build: the settings screen shows the admin button
+  --stats             at the end, one JSON line on standard error: frames, wall time, fps,
+                      frame and physics-step times (mean, 99th percentile) and heap
+                      allocations per frame of play (from 5 s after each level start)
   --version           print the version
   --help              this text
 )";

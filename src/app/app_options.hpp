@@ -26,6 +26,7 @@ struct AppOptions {
   bool offline = false;                   // report no network (the leaderboard shows "no connection")
   std::optional<int> quality;             // 0 High, 1 Medium, 2 Low: fixed, no automatic tuning
   bool dev = false;                       // development build: the settings screen shows the admin entry
+  bool stats = false;                     // print frame, step and allocation figures at the end
   bool help = false;
   bool version = false;
 };

@@ -10,6 +10,7 @@
 #include "app/input_script.hpp"
 #include "app/level_result_poster.hpp"
 #include "app/platform_services.hpp"
+#include "app/run_stats.hpp"
 #include "app/scenes/presentation_builder.hpp"
 #include "app/scene_registry.hpp"
 #include "app/trace.hpp"
@@ -83,6 +84,7 @@ int runGame(const AppOptions& options) {
     }
     if (options.script) script = std::make_unique<ScriptPlayer>(std::move(commands), services->scriptActions());
     GameTrace gameTrace;
+    std::unique_ptr<RunStats> stats = options.stats ? std::make_unique<RunStats>(engine) : nullptr;
     registerScenes(engine);
     engine.onSceneLoaded = [](int index) { Trace::emit("scene_loaded", {{"index", index}}); };
     engine.loadSceneNow(kBootstrapScene);
@@ -102,6 +104,7 @@ int runGame(const AppOptions& options) {
         frame = std::chrono::duration<float>(now - last).count();
         last = now;
       }
+      if (stats) stats->frameBegin();
       if (script) script->update(Time::realtimeSinceStartup());
       services->beforeFrame();
       {
@@ -111,7 +114,9 @@ int runGame(const AppOptions& options) {
         engine.runFrame(frame);
       }
       Preferences::flush();
+      if (stats) stats->frameEnd();
     }
+    if (stats) std::fprintf(stderr, "%s\n", stats->summary().c_str());
     if (options.screenshot && !services->saveScreenshot(*options.screenshot)) exitCode = 1;
     engine.shutdown();
     Preferences::flush();

@@ -1,6 +1,7 @@
 #include "platform/core/engine.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <exception>
 
 #include "platform/core/failure.hpp"
@@ -250,7 +251,7 @@ void Engine::performSceneLoad(int buildIndex) {
     ConstructionScope scope(*this);
     guard("scene builder", [&] { scenes_.at(buildIndex).builder(*this); });
   }
-  for (EngineSystem* s : std::vector<EngineSystem*>(systems_)) s->onSceneLoaded(buildIndex);
+  for (EngineSystem* s : snapshotSystems()) s->onSceneLoaded(buildIndex);
   if (onSceneLoaded) guard("scene loaded", [&] { onSceneLoaded(buildIndex); });
 }
 
@@ -279,26 +280,29 @@ void Engine::runFixedSteps() {
   fixedAccumulator_ += Time::deltaTime();
   while (fixedAccumulator_ + 1e-6f >= step) {
     fixedAccumulator_ -= step;
+    const auto started = std::chrono::steady_clock::now();
     Time::beginFixedStep();
     forEachLiveComponent([](Component* c) { guard("onFixedStep", [c] { c->onFixedStep(); }); });
-    for (EngineSystem* s : std::vector<EngineSystem*>(systems_))
+    for (EngineSystem* s : snapshotSystems())
       guard("physics step", [s, step] { s->onPhysicsStep(step); });
     Time::endFixedStep();
+    if (onFixedStepTimed)
+      onFixedStepTimed(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
   }
 }
 
 void Engine::runFrame(float unscaledSeconds) {
   Time::beginFrame(unscaledSeconds);
-  for (EngineSystem* s : std::vector<EngineSystem*>(systems_)) guard("frame start", [s] { s->onFrameStart(); });
+  for (EngineSystem* s : snapshotSystems()) guard("frame start", [s] { s->onFrameStart(); });
   runStarts();
   runFixedSteps();
   forEachLiveComponent([](Component* c) { guard("onUpdate", [c] { c->onUpdate(); }); });
   runRoutines(RoutinePhase::Frame);
   forEachLiveComponent([](Component* c) { guard("onLateUpdate", [c] { c->onLateUpdate(); }); });
-  for (EngineSystem* s : std::vector<EngineSystem*>(systems_)) guard("late update", [s] { s->onLateUpdate(); });
-  for (EngineSystem* s : std::vector<EngineSystem*>(systems_)) guard("render", [s] { s->onRender(); });
+  for (EngineSystem* s : snapshotSystems()) guard("late update", [s] { s->onLateUpdate(); });
+  for (EngineSystem* s : snapshotSystems()) guard("render", [s] { s->onRender(); });
   runRoutines(RoutinePhase::EndOfFrame);
-  for (EngineSystem* s : std::vector<EngineSystem*>(systems_)) guard("frame end", [s] { s->onFrameEnd(); });
+  for (EngineSystem* s : snapshotSystems()) guard("frame end", [s] { s->onFrameEnd(); });
   finishDestruction();
   compactRoutines();
   if (pendingScene_ >= 0) {

@@ -11,6 +11,7 @@
 //   6. systems' onRender
 //   7. routines waiting for the end of the frame; systems' onFrameEnd
 //   8. deferred destruction, then a requested scene load
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -105,6 +106,9 @@ class Engine {
   std::string activeSceneName() const;
   bool sceneLoadPending() const { return pendingScene_ >= 0; }
   std::function<void(int)> onSceneLoaded;
+  // When set: told the wall-clock seconds of every fixed step (components' steps and systems'
+  // physics), for measurements.
+  std::function<void(double)> onFixedStepTimed;
 
   // ---- the loop
   void runFrame(float unscaledSeconds);
@@ -158,6 +162,23 @@ class Engine {
   std::vector<SceneObject*> pendingDestroyObjects_;
   std::vector<Component*> pendingDestroyComponents_;
   std::vector<EngineSystem*> systems_;
+  // The systems as they are now, to walk while a system adds or removes systems; kept inline (no
+  // heap) for the few systems a run has.
+  struct SystemSnapshot {
+    static constexpr std::size_t kInline = 16;
+    EngineSystem* inlined[kInline];
+    std::vector<EngineSystem*> more;
+    std::size_t count = 0;
+    EngineSystem* const* begin() const { return count <= kInline ? inlined : more.data(); }
+    EngineSystem* const* end() const { return begin() + count; }
+  };
+  SystemSnapshot snapshotSystems() const {
+    SystemSnapshot s;
+    s.count = systems_.size();
+    if (s.count <= SystemSnapshot::kInline) std::copy(systems_.begin(), systems_.end(), s.inlined);
+    else s.more = systems_;
+    return s;
+  }
   std::vector<std::unique_ptr<RoutineEntry>> routines_;
   RoutineId nextRoutineId_ = 1;
   float fixedAccumulator_ = 0;

@@ -1,5 +1,9 @@
 #include "platform/physics/physics_world.hpp"
 
+#include <cstdlib>
+
+#include "platform/core/allocation_counter.hpp"
+
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
 #include <btBulletDynamicsCommon.h>
@@ -18,6 +22,11 @@ using bullet::fromBt;
 using bullet::toBt;
 
 namespace {
+
+void* countedBulletAlloc(std::size_t size) {
+  AllocationCounter::countAllocation();
+  return std::malloc(size);
+}
 
 PhysicsWorld* g_current = nullptr;
 
@@ -97,6 +106,9 @@ bool childPairAllowed(const btCollisionShape* s0, const btCollisionShape* s1) {
 }  // namespace
 
 PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(&engine), parts_(std::make_unique<PhysicsWorldParts>()) {
+  // Bullet's own heap use counts with the rest of the process's (same malloc and free underneath,
+  // so blocks from before the switch are freed correctly).
+  btAlignedAllocSetCustom(&countedBulletAlloc, &std::free);
   world_ = &parts_->world;
   world_->setGravity(btVector3(0, 0, 0));  // each body gets its own gravity (useGravity)
   world_->getPairCache()->setOverlapFilterCallback(&parts_->filter);

@@ -1,0 +1,46 @@
+// --stats: one JSON line of frame, step and allocation figures on standard error at the end.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "run_game.hpp"
+#include "support/temp_dir.hpp"
+
+using namespace roadvex::testing;
+
+namespace {
+nlohmann::json lastJsonLine(const std::string& text) {
+  std::istringstream in(text);
+  nlohmann::json last;
+  for (std::string line; std::getline(in, line);) {
+    auto j = nlohmann::json::parse(line, nullptr, false);
+    if (j.is_object()) last = j;
+  }
+  return last;
+}
+}  // namespace
+
+TEST(StatsTest, AHeadlessLevelReportsItsFramesStepsAndSteadyAllocations) {
+  TempDir data;
+  GameRun run = runGame({"--headless", "--autoplay", "--seconds", "9", "--stats", "--data-dir", data.path().string()});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  nlohmann::json s = lastJsonLine(run.err);
+  ASSERT_TRUE(s.is_object()) << run.err;
+  // 9 s of 1/60 s frames, with one 0.02 s physics step for every 1.2 frames.
+  EXPECT_EQ(s["frames"], 540);
+  for (const char* key : {"wall_seconds", "fps", "mean_frame_ms", "p99_frame_ms", "mean_step_ms", "p99_step_ms"}) {
+    ASSERT_TRUE(s[key].is_number()) << key;
+    EXPECT_GT(s[key].get<double>(), 0.0) << key;
+  }
+  EXPECT_GE(s["p99_frame_ms"].get<double>(), s["mean_frame_ms"].get<double>() * 0.5);
+  // The bot starts the level after a second, so the last three seconds count as steady play.
+  ASSERT_TRUE(s["allocations_per_frame"].is_number());
+  EXPECT_GE(s["allocations_per_frame"].get<double>(), 0.0);
+}
+
+TEST(StatsTest, WithoutTheOptionNothingIsPrinted) {
+  TempDir data;
+  GameRun run = runGame({"--headless", "--seconds", "1", "--data-dir", data.path().string()});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err.find("allocations_per_frame"), std::string::npos);
+}
