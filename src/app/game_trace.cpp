@@ -5,6 +5,7 @@
 #include "app/trace.hpp"
 #include "data/zel_player_data.hpp"
 #include "game/zel_game_manager.hpp"
+#include "platform/audio/audio_source.hpp"
 #include "platform/sdk/publisher_sdk.hpp"
 #include "platform/ui/button.hpp"
 #include "ui/timer_widget.hpp"
@@ -28,6 +29,7 @@ GameTrace::GameTrace() {
   PublisherSdk::onDesignEvent += bound<&GameTrace::sdkEvent, std::string, float>(this);
   platform::Button::onAnyClick += bound<&GameTrace::buttonClicked, const std::string&>(this);
   TimerWidget::OnTimeLeft += bound<&GameTrace::timeLeft, std::int32_t>(this);
+  platform::AudioSource::OnAnyPlay += bound<&GameTrace::soundStarted, const std::string&>(this);
 }
 
 GameTrace::~GameTrace() {
@@ -38,6 +40,7 @@ GameTrace::~GameTrace() {
   PublisherSdk::onDesignEvent -= bound<&GameTrace::sdkEvent, std::string, float>(this);
   platform::Button::onAnyClick -= bound<&GameTrace::buttonClicked, const std::string&>(this);
   TimerWidget::OnTimeLeft -= bound<&GameTrace::timeLeft, std::int32_t>(this);
+  platform::AudioSource::OnAnyPlay -= bound<&GameTrace::soundStarted, const std::string&>(this);
 }
 
 void GameTrace::stateChanged(GameState state) { Trace::emit("state", {{"state", GameStateName(state)}}); }
@@ -68,4 +71,5 @@ void GameTrace::sdkEvent(std::string name, float value) {
 
 namespace roadvex::app {
 void GameTrace::buttonClicked(const std::string& name) { Trace::emit("button", {{"name", name}}); }
+void GameTrace::soundStarted(const std::string& name) { Trace::emit("sound", {{"name", name}}); }
 }  // namespace roadvex::app

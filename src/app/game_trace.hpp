@@ -21,6 +21,7 @@ class GameTrace {
   void coinsChanged();
   void sdkEvent(std::string name, float value);
   void buttonClicked(const std::string& name);
+  void soundStarted(const std::string& name);
   void timeLeft(std::int32_t secondsLeft);
 
   std::int32_t secondsLeft_ = 0;

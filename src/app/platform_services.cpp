@@ -5,6 +5,7 @@
 #include "app/autoplay_bot.hpp"
 #include "app/car_trace.hpp"
 #include "platform/audio/audio_mixer.hpp"
+#include "platform/audio/audio_system.hpp"
 #include "platform/core/device.hpp"
 #include "platform/core/log.hpp"
 #include "platform/input/input.hpp"
@@ -46,6 +47,7 @@ struct PlatformServices::Impl {
   UiSystem ui;  // input edges, tweens, layout and pointer dispatch
   CarTrace carTrace{engine};
   AudioMixerSystem mixer;
+  std::unique_ptr<AudioSystem> audio;
   std::unique_ptr<PhysicsWorld> physics;
   std::unique_ptr<DefaultPublisherSdk> sdk;
   // With a window only; destroyed in reverse order (renderers before the window).
@@ -64,6 +66,8 @@ PlatformServices::PlatformServices(Engine& engine, const AppOptions& options)
   engine.addSystem(&impl_->carTrace);
   impl_->physics = std::make_unique<PhysicsWorld>(engine);
   engine.addSystem(&impl_->mixer);
+  impl_->audio = std::make_unique<AudioSystem>(!options.headless);
+  engine.addSystem(impl_->audio.get());
   impl_->sdk = std::make_unique<DefaultPublisherSdk>(&engine);
   PublisherSdk::setInstance(impl_->sdk.get());
   if (options.autoplay) impl_->bot = std::make_unique<AutoplayBot>(engine, impl_->script, options.levels);
@@ -96,6 +100,8 @@ PlatformServices::~PlatformServices() {
   impl_->window.reset();
   if (impl_->sdk) engine.removeSystem(impl_->sdk.get());
   impl_->physics.reset();
+  engine.removeSystem(impl_->audio.get());
+  impl_->audio.reset();
   engine.removeSystem(&impl_->mixer);
   engine.removeSystem(&impl_->carTrace);
   engine.removeSystem(&impl_->ui);

@@ -10,13 +10,14 @@
 #include "platform/core/time.hpp"
 #include "platform/input/input.hpp"
 #include "ui/steering_controls.hpp"
+#include "ui/localized_text.hpp"
 
 namespace Kelvaro::Roadvex {
 using namespace roadvex::platform;
 
 void GameScreen::Show() {
   if (TextLabel* l = levelLabel.get()) {
-    l->setText("Level " + std::to_string(ZelPlayerData::level()));
+    l->setText(LocalizedFormat("LevelNumber", "Level {0}", std::to_string(ZelPlayerData::level())));
     l->object().setActive(true);
   }
   if (hideLabel_) stopRoutine(hideLabel_);

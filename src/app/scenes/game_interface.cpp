@@ -1,4 +1,5 @@
 #include "app/scenes/game_interface.hpp"
+#include "app/scenes/leaderboard_panel.hpp"
 
 #include <string>
 
@@ -204,10 +205,9 @@ UpgradeView* upgradeView(const std::string& title, const std::string& buttonName
   Image* icon = decoration(title + "Icon", box->transform(), iconSprite, palette::orange);
   icon->preserveAspect = true;
   place(icon, {0.5f, 1}, {0, -40}, {130, 130}, {0.5f, 1});
-  TextLabel* caption = label(title + "Title", box->transform(), UpperCase(LocalizedText(title, title)), 60,
-                             palette::textDark, false);
+  TextLabel* caption = Localize(label(title + "Title", box->transform(), title, 60, palette::textDark, false), title, title);
   place(caption, {0.5f, 1}, {0, -190}, {420, 70}, {0.5f, 1});
-  TextLabel* levelCaption = label(title + "LevelCaption", box->transform(), "LEVEL", 38, palette::grey, false);
+  TextLabel* levelCaption = Localize(label(title + "LevelCaption", box->transform(), "", 38, palette::grey, false), "UpgradeLevel", "Level");
   place(levelCaption, {0.5f, 1}, {-50, -270}, {180, 50}, {0.5f, 1});
   levelCaption->alignment = TextAnchor::MiddleRight;
   TextLabel* level = label(title + "Level", box->transform(), "0", 48, palette::textDark, false);
@@ -253,7 +253,7 @@ void buildStartScreen(Transform& parent, ButtonMethods* methods) {
   place(title, {0.5f, 1}, {0, -300}, {1000, 190}, {0.5f, 1});
   title->outlineWidth = 6;
   title->outlineColor = Color::hex(0x7A3E00);
-  TextLabel* subtitle = label("GameSubtitle", t, "RAM THE ENEMY BEFORE TIME RUNS OUT", 40);
+  TextLabel* subtitle = Localize(label("GameSubtitle", t, "", 40), "Tagline", "Ram the enemy before time runs out");
   place(subtitle, {0.5f, 1}, {0, -490}, {1000, 60}, {0.5f, 1});
 
   TextLabel* level = label("LevelLabel", t, "Level 1", 120);
@@ -276,8 +276,8 @@ void buildStartScreen(Transform& parent, ButtonMethods* methods) {
   onClick<&StartScreen::OnClickBuySpeedUpgrade>(speed->buyButton.get(), s);
   onClick<&StartScreen::OnClickBuyDamageUpgrade>(damage->buyButton.get(), s);
 
-  BigButton play = bigButton("StartButton", t, UpperCase(LocalizedText("Play", "Play")), palette::play,
-                             palette::playShadow, {0.5f, 0}, {0, 300}, {720, 220}, 96);
+  BigButton play = bigButton("StartButton", t, "", palette::play, palette::playShadow, {0.5f, 0}, {0, 300}, {720, 220}, 96);
+  Localize(play.text, "Play", "Play");
   onClick<&ButtonMethods::OnClickStartLevel>(play.button, methods);
   play.button->object().addComponent<WidgetAnimator>();
   play.button->object().addComponent<DynamicButtonAnimator>();
@@ -359,7 +359,7 @@ void buildGameScreen(Transform& parent, ButtonMethods* methods, TutorialHandScri
   home->object().transform().children().back()->setLocalRotation(Quat::euler(0, 0, 180));
   onClick<&ButtonMethods::OnClickLoadMainMenu>(home, methods);
 
-  TextLabel* tap = label("SteerHint", t, UpperCase(LocalizedText("DragToSteer", "Drag to steer")), 44);
+  TextLabel* tap = Localize(label("SteerHint", t, "", 44), "DragToSteer", "Drag to steer");
   place(tap, {0.5f, 0}, {0, 140}, {900, 70});
 
   s->overlay.reset(&overlay->object());
@@ -375,8 +375,9 @@ void buildGameScreen(Transform& parent, ButtonMethods* methods, TutorialHandScri
 
 // ---- end screens
 
-TextLabel* rewardRow(const std::string& name, Transform& parent, const std::string& caption, float y, float size) {
-  TextLabel* left = label(name + "Caption", parent, caption, size * 0.6f, palette::textDark, false);
+TextLabel* rewardRow(const std::string& name, Transform& parent, const std::string& key, const std::string& caption, float y,
+                     float size) {
+  TextLabel* left = Localize(label(name + "Caption", parent, "", size * 0.6f, palette::textDark, false), key, caption);
   place(left, {0.5f, 0.5f}, {-40, y}, {400, size + 20}, {1, 0.5f});
   left->alignment = TextAnchor::MiddleRight;
   Image* coin = decoration(name + "Coin", parent, "coin", Color::white());
@@ -399,21 +400,21 @@ void buildLevelCompletedScreen(Transform& parent, ButtonMethods* methods) {
   Image* ribbon = decoration("CompletedRibbon", t, "rounded_rect", palette::play);
   ribbon->type = ImageType::Sliced;
   place(ribbon, {0.5f, 1}, {0, 60}, {820, 180}, {0.5f, 1});
-  TextLabel* title = label("CompletedTitle", ribbon->transform(), UpperCase(LocalizedText("LevelCompleted", "Level completed")), 76);
+  TextLabel* title = Localize(label("CompletedTitle", ribbon->transform(), "", 76), "LevelCompleted", "Level completed");
   title->rectTransform()->stretchToParent();
   for (int i = 0; i < 3; ++i) {
     Image* star = decoration("CompletedStar" + std::to_string(i), t, "star", palette::coin);
     place(star, {0.5f, 1}, {(i - 1) * 190.0f, i == 1 ? -170.0f : -200.0f}, {i == 1 ? 190.0f : 150.0f, i == 1 ? 190.0f : 150.0f}, {0.5f, 1});
   }
-  TextLabel* base = rewardRow("LevelRewardAmount", t, UpperCase(LocalizedText("LevelReward", "Level reward")), 80, 72);
-  TextLabel* bonus = rewardRow("TimeBonusAmount", t, UpperCase(LocalizedText("TimeBonus", "Time bonus")), -30, 72);
+  TextLabel* base = rewardRow("LevelRewardAmount", t, "LevelReward", "Level reward", 80, 72);
+  TextLabel* bonus = rewardRow("TimeBonusAmount", t, "TimeBonus", "Time bonus", -30, 72);
   Image* rule = decoration("RewardRule", t, "white", Color::hex(0xD5DAE3));
   place(rule, {0.5f, 0.5f}, {0, -100}, {760, 6});
-  TextLabel* total = rewardRow("TotalRewardAmount", t, UpperCase(LocalizedText("Total", "Total")), -180, 88);
-  BigButton next = bigButton("NextLevelButton", t, UpperCase(LocalizedText("NextLevel", "Next level")), palette::play,
-                             palette::playShadow, {0.5f, 0}, {0, 150}, {640, 190}, 80);
+  TextLabel* total = rewardRow("TotalRewardAmount", t, "Total", "Total", -180, 88);
+  BigButton next = bigButton("NextLevelButton", t, "", palette::play, palette::playShadow, {0.5f, 0}, {0, 150}, {640, 190}, 80);
+  Localize(next.text, "NextLevel", "Next level");
   onClick<&ButtonMethods::OnClickSetupLevel>(next.button, methods);
-  TextLabel* tap = label("TapToContinue", c->transform(), UpperCase(LocalizedText("TapToContinue", "Tap to continue")), 48);
+  TextLabel* tap = Localize(label("TapToContinue", c->transform(), "", 48), "TapToContinue", "Tap to continue");
   place(tap, {0.5f, 0}, {0, 260}, {900, 80});
 
   s->tapLabel.reset(&tap->object());
@@ -421,6 +422,7 @@ void buildLevelCompletedScreen(Transform& parent, ButtonMethods* methods) {
   s->timeMultiplierLabel.reset(bonus);
   s->totalRewardAmountLabel.reset(total);
   s->animator.reset(animator);
+  buildLeaderboardPanel(s->object().transform(), c->transform());
 }
 
 void buildLevelFailedScreen(Transform& parent, ButtonMethods* methods) {
@@ -439,13 +441,13 @@ void buildLevelFailedScreen(Transform& parent, ButtonMethods* methods) {
   Image* ribbon = decoration("FailedRibbon", t, "rounded_rect", palette::red);
   ribbon->type = ImageType::Sliced;
   place(ribbon, {0.5f, 1}, {0, 60}, {820, 180}, {0.5f, 1});
-  TextLabel* title = label("FailedTitle", ribbon->transform(), UpperCase(LocalizedText("LevelFailed", "Level failed")), 76);
+  TextLabel* title = Localize(label("FailedTitle", ribbon->transform(), "", 76), "LevelFailed", "Level failed");
   title->rectTransform()->stretchToParent();
   Image* icon = decoration("FailedIcon", t, "cross", palette::red);
   place(icon, {0.5f, 1}, {0, -170}, {170, 170}, {0.5f, 1});
-  TextLabel* reward = rewardRow("FailedRewardAmount", t, UpperCase(LocalizedText("Reward", "Reward")), -40, 96);
-  BigButton retry = bigButton("RetryButton", t, UpperCase(LocalizedText("TryAgain", "Try again")), palette::orange,
-                              palette::orangeShadow, {0.5f, 0}, {0, 150}, {640, 190}, 80);
+  TextLabel* reward = rewardRow("FailedRewardAmount", t, "Reward", "Reward", -40, 96);
+  BigButton retry = bigButton("RetryButton", t, "", palette::orange, palette::orangeShadow, {0.5f, 0}, {0, 150}, {640, 190}, 80);
+  Localize(retry.text, "TryAgain", "Try again");
   onClick<&ButtonMethods::OnClickSetupLevel>(retry.button, methods);
 
   s->rewardAmountLabel.reset(reward);
@@ -468,6 +470,7 @@ Button* settingsRow(const std::string& name, Transform& parent, float y, Image**
   *text = row.text;
   face->face.reset(row.base);
   face->shadow.reset(row.shadow);
+  row.text->wrap = false;
   row.text->rectTransform()->setOffsetMin({160, 12});
   row.text->alignment = TextAnchor::MiddleLeft;
   return row.button;
@@ -481,7 +484,7 @@ void buildSettingsScreen(Transform& parent, ButtonMethods* methods) {
   Image* ribbon = decoration("SettingsRibbon", t, "rounded_rect", palette::blue);
   ribbon->type = ImageType::Sliced;
   place(ribbon, {0.5f, 1}, {0, 60}, {800, 170}, {0.5f, 1});
-  TextLabel* title = label("SettingsTitle", ribbon->transform(), UpperCase(LocalizedText("Settings", "Settings")), 76);
+  TextLabel* title = Localize(label("SettingsTitle", ribbon->transform(), "", 76), "Settings", "Settings");
   title->rectTransform()->stretchToParent();
 
   Image* icon = nullptr;
@@ -499,7 +502,8 @@ void buildSettingsScreen(Transform& parent, ButtonMethods* methods) {
   onClick<&SettingsScreen::MusicButtonTapped>(music, s);
   onClick<&SettingsScreen::VibrateButtonTapped>(vibrate, s);
 
-  Button* admin = Ui::createButton("AdminButton", t, "ADMIN", palette::grey, "pill");
+  Button* admin = Ui::createButton("AdminButton", t, "", palette::grey, "pill");
+  Localize(admin->object().getComponentInChildren<TextLabel>(), "Admin", "Admin");
   place(admin->object().getComponent<Image>(), {0.5f, 0}, {0, 190}, {300, 100});
   admin->object().getComponent<Image>()->type = ImageType::Sliced;
   onClick<&SettingsScreen::AdminButtonTapped>(admin, s);
@@ -518,7 +522,7 @@ void buildTitleLoadingScreen(Transform& parent) {
   screen<TitleLoadingScreen>("TitleLoadingScreen", parent, {}, &c, Color::hex(0x1B2440));
   TextLabel* title = label("LoadingTitle", c->transform(), "ROADVEX", 150, palette::coin);
   place(title, {0.5f, 0.5f}, {0, 80}, {1000, 200});
-  TextLabel* loading = label("LoadingText", c->transform(), UpperCase(LocalizedText("Loading", "Loading...")), 48);
+  TextLabel* loading = Localize(label("LoadingText", c->transform(), "", 48), "Loading", "Loading...");
   place(loading, {0.5f, 0.5f}, {0, -80}, {800, 80});
 }
 
@@ -590,6 +594,7 @@ void buildGameInterface(Engine& engine) {
     buildLevelFailedScreen(screens->transform(), methods);
     buildSettingsScreen(screens->transform(), methods);
   }
+  buildLeaderboardExampleScreen(root);
   buildPopupManager(engine);
   bindScreenShortcuts(*canvas);
 }

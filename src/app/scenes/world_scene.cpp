@@ -5,9 +5,11 @@
 #include "app/scenes/game_interface.hpp"
 #include "app/scenes/world_builder.hpp"
 #include "app/scenes/world_theme.hpp"
+#include "audio/audio_scene.hpp"
 #include "game/zel_game_manager.hpp"
 #include "game/zel_game_settings.hpp"
 #include "game/zel_level_manager.hpp"
+#include "localization/database_manager.hpp"
 #include "platform/core/failure.hpp"
 #include "platform/core/resources.hpp"
 
@@ -23,9 +25,10 @@ void buildManagers(Engine& engine) {
   gameManagerObject->addComponent<ZelGameSettingsManager>();
   SceneObject* managers = engine.createObject("Managers", &gameManagerObject->transform());
   gameManager->managersRoot = managers;
+  engine.createObject("DatabaseManager", &managers->transform())->addComponent<DatabaseManager>();
 
   engine.createObject("LevelManager")->addComponent<ZelLevelPrefabManager>();
-  engine.createObject("AnalyticsManager")->addComponent<ZelAnalyticsManager>();
+  ZelAnalyticsManager::EnsureInstance(engine);
 }
 }  // namespace
 
@@ -36,6 +39,7 @@ void buildWorldScene(Engine& engine, int buildIndex) {
   if (!traffic) throw platform::Failure("Traffic layouts of world {0} are missing", buildIndex);
   buildTraffic(engine, world.road, world.midline, parseTrafficLayouts(*traffic));
   buildGameInterface(engine);
+  BuildSceneAudio(engine);
 }
 
 }  // namespace roadvex::app

@@ -1,0 +1,76 @@
+#include "platform/audio/audio_clip.hpp"
+
+#include <sndfile.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/audio/audio_device.hpp"
+#include "platform/core/failure.hpp"
+
+namespace roadvex::platform {
+
+std::int16_t toPcm16(float sample) {
+  float s = std::clamp(sample, -1.0f, 1.0f);
+  return static_cast<std::int16_t>(std::lround(s * 32767.0f));
+}
+
+std::shared_ptr<AudioClip> AudioClip::load(const std::filesystem::path& file, bool streamed) {
+  SF_INFO info{};
+  SNDFILE* f = sf_open(file.c_str(), SFM_READ, &info);
+  if (!f) throw Failure("Cannot open sound {0}: {1}", file.string(), std::string(sf_strerror(nullptr)));
+  std::shared_ptr<AudioClip> clip(new AudioClip());
+  clip->name_ = file.stem().string();
+  clip->file_ = file;
+  clip->channels_ = info.channels;
+  clip->sampleRate_ = info.samplerate;
+  clip->frames_ = info.frames;
+  clip->streamed_ = streamed;
+  if (info.channels < 1 || info.channels > 2 || info.samplerate <= 0 || info.frames <= 0) {
+    sf_close(f);
+    throw Failure("Sound {0} has {1} channels at {2} Hz and {3} frames; mono or stereo with frames expected",
+                  file.string(), info.channels, info.samplerate, static_cast<long long>(info.frames));
+  }
+  if (!streamed) {
+    clip->samples_.resize(static_cast<std::size_t>(info.frames) * static_cast<std::size_t>(info.channels));
+    sf_count_t got = sf_readf_short(f, clip->samples_.data(), info.frames);
+    if (got <= 0) {
+      std::string why = sf_strerror(f);
+      sf_close(f);
+      throw Failure("Cannot decode sound {0}: {1}", file.string(), why);
+    }
+    // A truncated file keeps what decoded.
+    clip->frames_ = got;
+    clip->samples_.resize(static_cast<std::size_t>(got) * static_cast<std::size_t>(info.channels));
+  }
+  sf_close(f);
+  return clip;
+}
+
+std::shared_ptr<AudioClip> AudioClip::fromSamples(std::string name, const std::vector<float>& interleaved,
+                                                  int channels, int sampleRate) {
+  if (channels < 1 || channels > 2 || sampleRate <= 0) throw Failure("Clip {0}: mono or stereo expected", name);
+  std::shared_ptr<AudioClip> clip(new AudioClip());
+  clip->name_ = std::move(name);
+  clip->channels_ = channels;
+  clip->sampleRate_ = sampleRate;
+  clip->frames_ = static_cast<std::int64_t>(interleaved.size()) / channels;
+  clip->samples_.reserve(interleaved.size());
+  for (float s : interleaved) clip->samples_.push_back(toPcm16(s));
+  return clip;
+}
+
+AudioClip::~AudioClip() {
+  if (buffer_ && bufferGeneration_ == AudioDevice::generation() && AudioDevice::isOpen()) AudioDevice::deleteBuffer(buffer_);
+}
+
+unsigned AudioClip::deviceBuffer() const {
+  if (!AudioDevice::isOpen() || streamed_ || samples_.empty()) return 0;
+  if (!buffer_ || bufferGeneration_ != AudioDevice::generation()) {
+    buffer_ = AudioDevice::makeBuffer(samples_.data(), samples_.size(), channels_, sampleRate_);
+    bufferGeneration_ = AudioDevice::generation();
+  }
+  return buffer_;
+}
+
+}  // namespace roadvex::platform
