@@ -306,7 +306,7 @@ void enemyHealthBar(Transform& parent) {
 
   UiRect* popAnchor = place(Ui::createWidget("EnemyHitAnchor", track->transform()), {1, 0.5f}, {-10, 0}, {0, 0});
   Image* pop = decoration("EnemyHit", popAnchor->transform(), "star", palette::coin);
-  place(pop, {0.5f, 0.5f}, {0, 0}, {96, 96});
+  place(pop, {0.5f, 0.5f}, {0, 0}, {80, 80});
   auto* popGroup = pop->object().addComponent<CanvasGroup>();
   popGroup->blocksRaycasts = false;
 

@@ -22,6 +22,7 @@ struct Window::Impl {
   std::map<SDL_JoystickID, SDL_GameController*> controllers;
   std::deque<WindowEvent> pending;
   SDL_Rect windowed{0, 0, 0, 0};  // position and size before going fullscreen
+  bool fullscreen = false;
 
   void openController(int deviceIndex) {
     if (!SDL_IsGameController(deviceIndex)) return;
@@ -83,7 +84,6 @@ Window::Window(const WindowOptions& options) : impl_(std::make_unique<Impl>()) {
 
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
-  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
   impl_->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    std::max(options.width, 1), std::max(options.height, 1), flags);
@@ -105,6 +105,7 @@ Window::Window(const WindowOptions& options) : impl_(std::make_unique<Impl>()) {
   controllersReady_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
   if (!controllersReady_) Log::warning(std::string("No game controller support: ") + SDL_GetError());
   impl_->updateScreenSize();
+  if (options.fullscreen) setFullscreen(true);
   Log::info("Window " + std::to_string(drawableWidth()) + "x" + std::to_string(drawableHeight()) + " on " + rendererName());
 }
 
@@ -140,21 +141,31 @@ int Window::drawableHeight() const {
   return h;
 }
 
-bool Window::fullscreen() const { return (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN) != 0; }
+bool Window::fullscreen() const { return impl_->fullscreen; }
 
+// Fullscreen is a borderless window over the whole display rather than SDL's fullscreen mode: it
+// works with and without a window manager (without one, SDL's mode reports the display's size while
+// the window keeps its own), and the layout follows whatever size the window really gets.
 void Window::setFullscreen(bool on) {
-  if (on == fullscreen()) return;
+  if (on == impl_->fullscreen) return;
+  SDL_Window* w = impl_->window;
   if (on) {
-    SDL_GetWindowPosition(impl_->window, &impl_->windowed.x, &impl_->windowed.y);
-    SDL_GetWindowSize(impl_->window, &impl_->windowed.w, &impl_->windowed.h);
+    SDL_GetWindowPosition(w, &impl_->windowed.x, &impl_->windowed.y);
+    SDL_GetWindowSize(w, &impl_->windowed.w, &impl_->windowed.h);
+    SDL_Rect display{};
+    if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(w)), &display) != 0) {
+      Log::warning(std::string("Fullscreen switch failed: ") + SDL_GetError());
+      return;
+    }
+    SDL_SetWindowBordered(w, SDL_FALSE);
+    SDL_SetWindowPosition(w, display.x, display.y);
+    SDL_SetWindowSize(w, display.w, display.h);
+  } else {
+    SDL_SetWindowBordered(w, SDL_TRUE);
+    SDL_SetWindowSize(w, impl_->windowed.w, impl_->windowed.h);
+    SDL_SetWindowPosition(w, impl_->windowed.x, impl_->windowed.y);
   }
-  if (SDL_SetWindowFullscreen(impl_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
-    Log::warning(std::string("Fullscreen switch failed: ") + SDL_GetError());
-  if (!on && impl_->windowed.w > 0) {
-    // Back to the size it had: without a window manager SDL would keep the fullscreen size.
-    SDL_SetWindowSize(impl_->window, impl_->windowed.w, impl_->windowed.h);
-    SDL_SetWindowPosition(impl_->window, impl_->windowed.x, impl_->windowed.y);
-  }
+  impl_->fullscreen = on;
   impl_->updateScreenSize();
   Log::info(std::string(on ? "Fullscreen " : "Windowed ") + std::to_string(drawableWidth()) + "x" +
             std::to_string(drawableHeight()));

@@ -264,21 +264,23 @@ TEST_F(RenderWindowTest, LinesAndParticlesAreDrawn) {
   EXPECT_LT(spark.b, 100);
 }
 
+// The last resize the window reports within a second; the event's type stays None when none came.
+WindowEvent waitForResize(Window& window) {
+  WindowEvent e;
+  for (int i = 0; i < 200 && e.type != WindowEventType::Resized; ++i) {
+    WindowEvent next;
+    while (window.pollEvent(next))
+      if (next.type == WindowEventType::Resized) e = next;
+    if (e.type != WindowEventType::Resized) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return e;
+}
+
 TEST_F(RenderWindowTest, ResizingReportsAnEventAndTheFrameFollows) {
   addCamera({0, 2, -6}, {0, 0.5f, 0});
   window_->setSize(400, 700);
-  WindowEvent e;
-  bool resized = false;
-  for (int i = 0; i < 200 && !resized; ++i) {
-    WindowEvent next;
-    while (window_->pollEvent(next))
-      if (next.type == WindowEventType::Resized) {
-        resized = true;
-        e = next;
-      }
-    if (!resized) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  ASSERT_TRUE(resized);
+  WindowEvent e = waitForResize(*window_);
+  ASSERT_EQ(e.type, WindowEventType::Resized);
   EXPECT_EQ(e.width, 400);
   EXPECT_EQ(e.height, 700);
   EXPECT_EQ(Device::screenSize(), (Vec2{400, 700}));
@@ -288,6 +290,27 @@ TEST_F(RenderWindowTest, ResizingReportsAnEventAndTheFrameFollows) {
   window_->setSize(540, 960);
   while (window_->pollEvent(e)) {
   }
+}
+
+// Even without a window manager (as here, under Xvfb) fullscreen covers the display, and leaving it
+// gives the window back its size.
+TEST_F(RenderWindowTest, FullscreenCoversTheDisplayAndLeavingItRestoresTheWindow) {
+  addCamera({0, 2, -6}, {0, 0.5f, 0});
+  waitForResize(*window_);
+  const int w = window_->width(), h = window_->height();
+  window_->setFullscreen(true);
+  EXPECT_TRUE(window_->fullscreen());
+  WindowEvent e = waitForResize(*window_);
+  ASSERT_EQ(e.type, WindowEventType::Resized);
+  EXPECT_EQ(e.width, 1280);
+  EXPECT_EQ(e.height, 1024);
+  EXPECT_EQ(frame().width, 1280);
+  window_->toggleFullscreen();
+  EXPECT_FALSE(window_->fullscreen());
+  e = waitForResize(*window_);
+  EXPECT_EQ(e.width, w);
+  EXPECT_EQ(e.height, h);
+  EXPECT_EQ(Device::screenSize(), (Vec2{static_cast<float>(w), static_cast<float>(h)}));
 }
 
 TEST_F(RenderWindowTest, MeshChangedInPlaceIsRedrawnAfterMarkMeshChanged) {
