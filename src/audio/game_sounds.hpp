@@ -22,6 +22,8 @@ class GameSounds : public roadvex::platform::Component {
   float engineFullSpeed = 40.0f;
   // Delay (real seconds) between a level's end and the coins it pays, so the jingle leads.
   float coinDelay = 0.6f;
+  int coinChimes = 4;
+  float coinChimeInterval = 0.09f;
 
   std::shared_ptr<SoundEffect> engineLoop, hitEnemy, wreck, trafficWreck, trafficBump, obstacleKnock, countdownTick,
       levelCompleted, levelFailed, buttonClick, coin;

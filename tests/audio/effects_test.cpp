@@ -140,6 +140,7 @@ TEST_F(StarPartyTest, DuringAPauseStarsFlyAtFullSizeAndShrinkOnceTimeRuns) {
   const Vec3 start = star->pos;
   frames(30);
   EXPECT_GT((star->pos - start).length(), 1.0f);
+  EXPECT_LT((star->rectTRN->transform().position() - star->pos).length(), 0.01f) << "the picture follows";
   EXPECT_FLOAT_EQ(star->star->transform().localScale().x, 1.0f) << "the shrink's first step sets full size";
   Time::setTimeScale(1);
   frames(10);

@@ -57,6 +57,25 @@ TEST(GameAudioTest, AnAutoplayLevelPlaysItsSoundsAtTheRightMoments) {
   if (ends[0]["completed"] == true) EXPECT_FALSE(soundTimes(run, "StarBurst").empty());
 }
 
+TEST(GameAudioTest, ALevelLeftToRunOutBeepsItsLastFiveSecondsAndCountsTheConsolation) {
+  TempDir data;
+  data.write("idle.txt", "wait 1\nclick StartButton\nwait 63\nquit\n");
+  GameRun run = runGame({"--headless", "--script", (data / "idle.txt").string(), "--trace", "--data-dir",
+                         data.path().string()});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  auto ends = run.events("level_end");
+  ASSERT_EQ(ends.size(), 1u);
+  ASSERT_EQ(ends[0]["completed"], false);
+  const double end = ends[0]["t"];
+  auto ticks = soundTimes(run, "CountdownTick");
+  ASSERT_EQ(ticks.size(), 5u);
+  for (std::size_t i = 0; i < ticks.size(); ++i) EXPECT_NEAR(end - ticks[i], 5.0 - double(i), 0.15) << i;
+  EXPECT_TRUE(near(soundTimes(run, "LevelFailed"), end, 0.05));
+  auto coins = soundTimes(run, "Coin");
+  ASSERT_EQ(coins.size(), 4u);
+  EXPECT_GT(coins[0], end + 0.3) << "the jingle leads";
+}
+
 // ---- the mix, written by OpenAL Soft's wave back end
 struct Mix {
   GameRun run;
