@@ -21,6 +21,9 @@ struct AppOptions {
   int windowWidth = 540, windowHeight = 960;
   bool fullscreen = false;
   std::optional<std::string> language;    // locale name overriding the system language
+  std::optional<std::string> postUrl;     // post every level result there (none: nothing is sent)
+  std::optional<std::filesystem::path> postSaltFile;
+  bool offline = false;                   // report no network (the leaderboard shows "no connection")
   bool help = false;
   bool version = false;
 };

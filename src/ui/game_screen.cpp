@@ -8,17 +8,21 @@
 #include "game/zel_lerp.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/time.hpp"
+#include "platform/input/input.hpp"
+#include "ui/steering_controls.hpp"
+#include "ui/localized_text.hpp"
 
 namespace Kelvaro::Roadvex {
 using namespace roadvex::platform;
 
 void GameScreen::Show() {
   if (TextLabel* l = levelLabel.get()) {
-    l->setText("Level " + std::to_string(ZelPlayerData::level()));
+    l->setText(LocalizedFormat("LevelNumber", "Level {0}", std::to_string(ZelPlayerData::level())));
     l->object().setActive(true);
   }
   if (hideLabel_) stopRoutine(hideLabel_);
   hideLabel_ = startRoutine(HideLabelLater());
+  if (TextLabel* hint = tapLabel.get()) hint->object().setActive(true);
   ScreenScript::Show();
   if (TimerWidget* t = timerWidget.get()) t->StartTimer();
 }
@@ -35,6 +39,14 @@ Routine GameScreen::HideLabelLater() {
   co_await WaitSeconds{1.0f};
   hideLabel_ = 0;
   HideLabel();
+}
+
+void GameScreen::onUpdate() {
+  TextLabel* hint = tapLabel.get();
+  if (!active || !hint || !hint->object().activeSelf()) return;
+  // The press itself jumps the pointer to the finger; only a move after it is a drag.
+  const bool dragged = Input::pointerHeld() && !Input::pointerDown() && Input::pointerDelta().x != 0;
+  if (dragged || SteeringControls::Steering()) hint->object().setActive(false);
 }
 
 void GameScreen::HideLabel() {

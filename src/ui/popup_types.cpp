@@ -15,8 +15,8 @@ void NewAreaPopup::Init() {
   if (Image* img = worldImage.get())
     if (index >= 0 && static_cast<std::size_t>(index) < worldSprites.size()) img->setSprite(worldSprites[index]);
   if (TextLabel* l = areaTitleLabel.get()) l->setText(UpperCase(parameters.areaName));
-  if (TextLabel* l = titleLabel.get()) l->setText(UpperCase(LocalizedText("NewAreaUnlocked", "New Area Unlocked")));
-  if (TextLabel* l = buttonLabel.get()) l->setText(UpperCase(LocalizedText("Continue", "Continue")));
+  if (TextLabel* l = titleLabel.get()) l->setText(UpperCase(LocalizedValue("NewAreaUnlocked", "New Area Unlocked")));
+  if (TextLabel* l = buttonLabel.get()) l->setText(UpperCase(LocalizedValue("Continue", "Continue")));
   if (WidgetAnimator* a = animator.get()) a->setTrigger("Bounce");
 }
 
@@ -133,6 +133,8 @@ SceneObject* buildPurchaseConfirmPopup(Engine&, Transform* parent) {
   buy->object().getComponent<UiRect>()->setAnchors({0.5f, 0}, {0.5f, 0});
   buy->object().getComponent<UiRect>()->setSizeDelta({340, 150});
   buy->object().getComponent<UiRect>()->setAnchoredPosition({190, 120});
+  Localize(cancel->object().getComponentInChildren<TextLabel>(), "No", "No");
+  Localize(buy->object().getComponentInChildren<TextLabel>(), "Yes", "Yes");
   popup->cancelButton.reset(cancel);
   popup->purchaseButton.reset(buy);
   return f.root;

@@ -3,6 +3,7 @@
 #include "data/preference_keys.hpp"
 #include "platform/core/device.hpp"
 #include "platform/core/preferences.hpp"
+#include "ui/localized_text.hpp"
 
 namespace Kelvaro::Roadvex {
 using namespace roadvex::platform;
@@ -16,7 +17,9 @@ void storeFlag(const char* key, bool on) {
 void showSwitch(Image* icon, const std::string& onSprite, const std::string& offSprite, TextLabel* label,
                 const char* name, bool on) {
   if (icon) icon->setSprite(on ? onSprite : offSprite);
-  if (label) label->setText(std::string(name) + (on ? " ON" : " OFF"));
+  // Keys "SoundOn", "SoundOff", "MusicOn", ...; the English default is the name and the state.
+  const std::string english = std::string(name) + (on ? " on" : " off");
+  if (label) label->setText(UpperCase(LocalizedValue(std::string(name) + (on ? "On" : "Off"), english)));
 }
 }  // namespace
 
@@ -26,6 +29,11 @@ void SettingsScreen::takeMixerSnapshots() {
   if (!allOffSnapshot) allOffSnapshot = mixer.snapshot("AllOff");
   if (!soundOffSnapshot) soundOffSnapshot = mixer.snapshot("SoundOff");
   if (!musicOffSnapshot) musicOffSnapshot = mixer.snapshot("MusicOff");
+}
+
+void SettingsScreen::paintSwitch(const SwitchFace& f, bool on) const {
+  if (Image* face = f.face.get()) face->color = on ? switchOnColor : switchOffColor;
+  if (Image* shadow = f.shadow.get()) shadow->color = on ? switchOnShadow : switchOffShadow;
 }
 
 void SettingsScreen::SetupScreen() {
@@ -41,21 +49,24 @@ void SettingsScreen::SetupScreen() {
 void SettingsScreen::setSoundOn(bool on) {
   _soundOn = on;
   storeFlag(PreferenceKeys::soundOn, on);
-  showSwitch(soundIcon.get(), soundOnSprite, soundOffSprite, soundLabel.get(), "SOUND", on);
+  showSwitch(soundIcon.get(), soundOnSprite, soundOffSprite, soundLabel.get(), "Sound", on);
+  paintSwitch(soundFace, on);
   UpdateSound();
 }
 
 void SettingsScreen::setMusicOn(bool on) {
   _musicOn = on;
   storeFlag(PreferenceKeys::musicOn, on);
-  showSwitch(musicIcon.get(), musicOnSprite, musicOffSprite, musicLabel.get(), "MUSIC", on);
+  showSwitch(musicIcon.get(), musicOnSprite, musicOffSprite, musicLabel.get(), "Music", on);
+  paintSwitch(musicFace, on);
   UpdateSound();
 }
 
 void SettingsScreen::setVibrateOn(bool on) {
   _vibrateOn = on;
   storeFlag(PreferenceKeys::vibrateOn, on);
-  showSwitch(vibrateIcon.get(), vibrateOnSprite, vibrateOffSprite, vibrateLabel.get(), "VIBRATE", on);
+  showSwitch(vibrateIcon.get(), vibrateOnSprite, vibrateOffSprite, vibrateLabel.get(), "Vibrate", on);
+  paintSwitch(vibrateFace, on);
 }
 
 const AudioMixerSnapshot* SettingsScreen::SelectedSnapshot() const {

@@ -3,6 +3,7 @@
 #include "data/zel_player_data.hpp"
 #include "game/zel_game_manager.hpp"
 #include "platform/core/text_format.hpp"
+#include "ui/localized_text.hpp"
 
 namespace Kelvaro::Roadvex {
 using namespace roadvex::platform;
@@ -32,14 +33,14 @@ void UpgradePanel::Setup(const Model& model) {
 }
 
 void StartScreen::Show() {
-  if (TextLabel* l = levelLabel.get()) l->setText("Level " + std::to_string(ZelPlayerData::level()));
+  if (TextLabel* l = levelLabel.get()) l->setText(LocalizedFormat("LevelNumber", "Level {0}", std::to_string(ZelPlayerData::level())));
   ScreenScript::Show();
   UpdateUpgradePanel();
 }
 
 void StartScreen::UpdateUpgradePanel() {
   if (TextLabel* l = coinLabel.get()) l->setText(std::to_string(ZelPlayerData::coins()));
-  if (TextLabel* l = levelLabel.get()) l->setText(formatText("Level {0}", ZelPlayerData::level()));
+  if (TextLabel* l = levelLabel.get()) l->setText(LocalizedFormat("LevelNumber", "Level {0}", std::to_string(ZelPlayerData::level())));
   UpgradePanel* panel = upgradePanel.get();
   if (!panel) return;
   panel->object().setActive(true);

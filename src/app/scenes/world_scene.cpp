@@ -9,6 +9,7 @@
 #include "game/zel_game_manager.hpp"
 #include "game/zel_game_settings.hpp"
 #include "game/zel_level_manager.hpp"
+#include "localization/database_manager.hpp"
 #include "platform/core/failure.hpp"
 #include "platform/core/resources.hpp"
 
@@ -24,9 +25,10 @@ void buildManagers(Engine& engine) {
   gameManagerObject->addComponent<ZelGameSettingsManager>();
   SceneObject* managers = engine.createObject("Managers", &gameManagerObject->transform());
   gameManager->managersRoot = managers;
+  engine.createObject("DatabaseManager", &managers->transform())->addComponent<DatabaseManager>();
 
   engine.createObject("LevelManager")->addComponent<ZelLevelPrefabManager>();
-  engine.createObject("AnalyticsManager")->addComponent<ZelAnalyticsManager>();
+  ZelAnalyticsManager::EnsureInstance(engine);
 }
 }  // namespace
 
