@@ -28,6 +28,7 @@
 #include "data/md5_tool.hpp"
 #include "platform/core/atomic_file.hpp"
 #include "platform/core/delegate.hpp"
+#include "platform/core/json_reader.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/web/web_form.hpp"
 #include "platform/web/web_request.hpp"
@@ -41,7 +42,6 @@ using Kelvaro::Roadvex::ZelPostServer;
 using nlohmann::json;
 
 constexpr std::size_t kMaxBody = 64 * 1024;
-constexpr int kMaxPrintedDepth = 64;
 
 std::string dumpSafe(const json& j) { return j.dump(-1, ' ', false, json::error_handler_t::replace); }
 
@@ -203,10 +203,11 @@ int runPost(const std::vector<std::string>& args) {
   Finished finished = Finished::callable([&](const std::string&, const std::string& outcome, const platform::WebRequest& r) {
     line = {{"outcome", outcome}, {"status", r.responseCode()}};
     // An answer that is not JSON, or nested too deep to print safely, is shown as text.
-    int depth = 0;
-    json answer = json::parse(
-        r.text(), [&depth](int d, json::parse_event_t, json&) { return (depth = std::max(depth, d)) >= 0; }, false);
-    line["answer"] = answer.is_discarded() || depth > kMaxPrintedDepth ? json(r.text()) : std::move(answer);
+    try {
+      line["answer"] = platform::parseJson(r.text(), "The answer");
+    } catch (const platform::JsonError&) {
+      line["answer"] = r.text();
+    }
     if (!r.error().empty()) line["error"] = r.error();
   });
   ZelPostServer::OnPostFinished += finished;

@@ -5,7 +5,7 @@
 
 #include "analytics/zel_post_server.hpp"
 #include "platform/core/engine.hpp"
-#include "platform/core/failure.hpp"
+#include "platform/core/json_reader.hpp"
 #include "platform/core/scene_object.hpp"
 
 namespace Kelvaro::Roadvex {
@@ -17,12 +17,7 @@ nlohmann::json ParsePostAnswer(const std::string& text, const std::string& who) 
   std::size_t begin = text.find_first_not_of(space);
   std::size_t end = text.find_last_not_of(space);
   std::string_view trimmed = begin == std::string::npos ? std::string_view() : std::string_view(text).substr(begin, end - begin + 1);
-  try {
-    return nlohmann::json::parse(trimmed);
-  } catch (const nlohmann::json::parse_error& e) {
-    // The answer itself stays out of the message: it may be large or binary.
-    throw roadvex::platform::Failure("{0}: the answer is not JSON (byte {1} of {2})", who, e.byte, trimmed.size());
-  }
+  return roadvex::platform::parseJson(trimmed, "The answer to " + who);
 }
 
 void PostObjectBase::onStart() { startRoutine(PostRoutine()); }

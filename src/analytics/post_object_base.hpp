@@ -61,8 +61,8 @@ T* StartPost(const std::string& name, const std::string& url, decltype(T::form) 
   return post;
 }
 
-// The answer text trimmed of white space at both ends and parsed; throws a Failure naming `who`
-// when it is not JSON.
+// The answer text trimmed of white space at both ends and parsed; throws a JsonError naming `who`
+// when it is not JSON or nests too deep to walk safely.
 nlohmann::json ParsePostAnswer(const std::string& text, const std::string& who);
 
 }  // namespace Kelvaro::Roadvex

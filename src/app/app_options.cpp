@@ -50,6 +50,14 @@ AppOptions parseOptions(const std::vector<std::string>& args) {
     else if (a == "--post-url") o.postUrl = value();
     else if (a == "--post-salt-file") o.postSaltFile = value();
     else if (a == "--offline") o.offline = true;
+    else if (a == "--dev") o.dev = true;
+    else if (a == "--quality") {
+      const std::string& v = value();
+      if (v == "high") o.quality = 0;
+      else if (v == "medium") o.quality = 1;
+      else if (v == "low") o.quality = 2;
+      else throw std::invalid_argument("--quality expects high, medium or low, got '" + v + "'");
+    }
     else if (a == "--window") {
       const std::string& v = value();
       auto x = v.find('x');
@@ -98,6 +106,9 @@ Usage: roadvex [OPTIONS]
   --post-salt-file F  read the post salt from F (default: $ROADVEX_POST_SALT, else the
                       development salt)
   --offline           act as if there were no network (the leaderboard shows "No connection")
+  --quality Q         graphics quality high, medium or low, fixed for the run (default: Low
+                      on a software renderer, else tuned by the measured frame rate)
+  --dev               development build: the settings screen shows the admin button
   --version           print the version
   --help              this text
 )";

@@ -24,6 +24,8 @@ struct AppOptions {
   std::optional<std::string> postUrl;     // post every level result there (none: nothing is sent)
   std::optional<std::filesystem::path> postSaltFile;
   bool offline = false;                   // report no network (the leaderboard shows "no connection")
+  std::optional<int> quality;             // 0 High, 1 Medium, 2 Low: fixed, no automatic tuning
+  bool dev = false;                       // development build: the settings screen shows the admin entry
   bool help = false;
   bool version = false;
 };

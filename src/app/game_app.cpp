@@ -5,10 +5,12 @@
 #include <memory>
 #include <thread>
 
+#include "app/asset_folder.hpp"
 #include "app/game_trace.hpp"
 #include "app/input_script.hpp"
 #include "app/level_result_poster.hpp"
 #include "app/platform_services.hpp"
+#include "app/scenes/presentation_builder.hpp"
 #include "app/scene_registry.hpp"
 #include "app/trace.hpp"
 #include "data/zel_player_data.hpp"
@@ -55,10 +57,11 @@ int runGame(const AppOptions& options) {
   DataFolder::set(options.dataDir ? *options.dataDir : DataFolder::defaultPath());
   removeLeftoverTemporaries(DataFolder::path());
   Preferences::reload();
-  Resources::setRoot(options.assetsDir ? *options.assetsDir : std::filesystem::path(ROADVEX_ASSET_DIR));
+  Resources::setRoot(options.assetsDir ? *options.assetsDir : defaultAssetFolder());
   if (options.language) Device::overrideSystemLanguage(*options.language);
   if (options.offline) Device::overrideNetworkReachable(false);
   Trace::enable(options.trace);
+  applyPresentationOptions(options);
   int errorListener = Log::addListener([](LogLevel level, const std::string& text) {
     if (level == LogLevel::Error) Trace::emit("error", {{"text", text}});
   });

@@ -8,6 +8,7 @@
 #include "platform/audio/audio_source.hpp"
 #include "platform/sdk/publisher_sdk.hpp"
 #include "platform/ui/button.hpp"
+#include "ui/screen_script.hpp"
 #include "ui/timer_widget.hpp"
 
 namespace roadvex::app {
@@ -30,6 +31,7 @@ GameTrace::GameTrace() {
   platform::Button::onAnyClick += bound<&GameTrace::buttonClicked, const std::string&>(this);
   TimerWidget::OnTimeLeft += bound<&GameTrace::timeLeft, std::int32_t>(this);
   platform::AudioSource::OnAnyPlay += bound<&GameTrace::soundStarted, const std::string&>(this);
+  ScreenBase::OnVisibilityChanged += bound<&GameTrace::screenVisibility, const std::string&, bool>(this);
 }
 
 GameTrace::~GameTrace() {
@@ -41,6 +43,7 @@ GameTrace::~GameTrace() {
   platform::Button::onAnyClick -= bound<&GameTrace::buttonClicked, const std::string&>(this);
   TimerWidget::OnTimeLeft -= bound<&GameTrace::timeLeft, std::int32_t>(this);
   platform::AudioSource::OnAnyPlay -= bound<&GameTrace::soundStarted, const std::string&>(this);
+  ScreenBase::OnVisibilityChanged -= bound<&GameTrace::screenVisibility, const std::string&, bool>(this);
 }
 
 void GameTrace::stateChanged(GameState state) { Trace::emit("state", {{"state", GameStateName(state)}}); }
@@ -72,4 +75,7 @@ void GameTrace::sdkEvent(std::string name, float value) {
 namespace roadvex::app {
 void GameTrace::buttonClicked(const std::string& name) { Trace::emit("button", {{"name", name}}); }
 void GameTrace::soundStarted(const std::string& name) { Trace::emit("sound", {{"name", name}}); }
+void GameTrace::screenVisibility(const std::string& name, bool visible) {
+  Trace::emit("screen", {{"name", name}, {"visible", visible}});
+}
 }  // namespace roadvex::app

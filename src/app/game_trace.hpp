@@ -22,6 +22,7 @@ class GameTrace {
   void sdkEvent(std::string name, float value);
   void buttonClicked(const std::string& name);
   void soundStarted(const std::string& name);
+  void screenVisibility(const std::string& name, bool visible);
   void timeLeft(std::int32_t secondsLeft);
 
   std::int32_t secondsLeft_ = 0;

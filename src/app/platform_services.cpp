@@ -78,6 +78,7 @@ PlatformServices::PlatformServices(Engine& engine, const AppOptions& options)
     w.fullscreen = options.fullscreen;
     impl_->window = std::make_unique<Window>(w);
     Device::setGraphicsInterface(GraphicsInterface::OpenGL);
+    Device::setGraphicsDeviceName(impl_->window->rendererName());
     impl_->render = std::make_unique<RenderSystem>(impl_->window.get());
     engine.addSystem(impl_->render.get());
     impl_->uiRenderer = std::make_unique<UiRenderer>(engine);

@@ -69,7 +69,7 @@ void CameraScript::ApplyCameraPlacement() {
 roadvex::platform::SceneObject* CameraScript::CreateRig(roadvex::platform::Engine& engine,
                                                         roadvex::platform::Transform* parent) {
   roadvex::platform::Engine::ConstructionScope scope(engine);
-  auto* rig = engine.createObject("Camera Rig", parent);
+  auto* rig = engine.createObject("BoardFrame", parent);
   auto* script = rig->addComponent<CameraScript>();
   auto* cameraObject = engine.createObject("Main Camera", &rig->transform());
   cameraObject->setTag("MainCamera");

@@ -70,7 +70,7 @@ class CameraScript : public roadvex::platform::Component {
   // Puts viewCamera where the designer values say, relative to the rig.
   void ApplyCameraPlacement();
 
-  // A rig object ("Camera Rig") with this component and a child main camera ("Main Camera",
+  // A rig object ("BoardFrame") with this component and a child main camera ("Main Camera",
   // tagged "MainCamera").
   static roadvex::platform::SceneObject* CreateRig(roadvex::platform::Engine& engine,
                                                    roadvex::platform::Transform* parent = nullptr);

@@ -2,7 +2,12 @@
 // Screens: full-screen panels that show and hide with the game state. Each screen class derives
 // from ScreenScript<itself>, which keeps one registered instance per class, hides the screen at
 // creation and follows ZelGameManager::OnGameStateChanged. Views are widgets drawn from a record.
+#include <cxxabi.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "game/game_state.hpp"
@@ -12,6 +17,7 @@
 #include "platform/core/delegate.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/engine_object.hpp"
+#include "platform/core/event.hpp"
 #include "platform/core/scene_object.hpp"
 #include "platform/core/time.hpp"
 #include "platform/ui/image.hpp"
@@ -22,6 +28,8 @@ namespace Kelvaro::Roadvex {
 class ScreenBase : public roadvex::platform::Component {
  public:
   virtual void SetupScreen() = 0;
+  // Raised with the screen's class name each time a screen becomes visible or hidden.
+  static inline roadvex::platform::Event<const std::string&, bool> OnVisibilityChanged;
 };
 
 template <class T>
@@ -64,6 +72,7 @@ class ScreenScript : public ScreenBase {
       _fadeRoutine = startRoutine(FadeIn());
     }
     active = true;
+    visibilityChanged(true);
   }
 
   // A running fade goes on.
@@ -71,6 +80,7 @@ class ScreenScript : public ScreenBase {
     if (auto* c = container.get()) c->setActive(false);
     if (auto* l = layout.get()) l->setEnabled(false);
     active = false;
+    visibilityChanged(false);
   }
 
   void onApplicationQuit() override { clearInstance(); }
@@ -107,6 +117,24 @@ class ScreenScript : public ScreenBase {
   }
 
  private:
+  void visibilityChanged(bool visible) {
+    if (visible == _shown) return;
+    _shown = visible;
+    OnVisibilityChanged(ClassName(), visible);
+  }
+  // The class name without its namespace, such as "AdminSettingsScreen".
+  static const std::string& ClassName() {
+    static const std::string name = [] {
+      int status = 0;
+      char* demangled = abi::__cxa_demangle(typeid(T).name(), nullptr, nullptr, &status);
+      std::string full = status == 0 && demangled ? demangled : typeid(T).name();
+      std::free(demangled);
+      const auto colon = full.rfind("::");
+      return colon == std::string::npos ? full : full.substr(colon + 2);
+    }();
+    return name;
+  }
+  bool _shown = false;
   T* self() { return static_cast<T*>(this); }
   const T* self() const { return static_cast<const T*>(this); }
   void clearInstance() {

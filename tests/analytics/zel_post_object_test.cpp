@@ -137,7 +137,6 @@ TEST_F(PostTest, SuccessfulAnswersArePassedOnOrDroppedAsTheySay) {
       {" \n{\"error\":7}\t\n", 1, "success"},  {R"({"error":-1000})", 0, "dropped"},
       {R"({"error":"-1000"})", 0, "dropped"}, {R"([1,2])", 0, "dropped"},
       {R"("text")", 0, "dropped"},
-      {std::string(300000, '[') + std::string(300000, ']'), 0, "dropped"},
   };
   for (const Case& c : cases) {
     HttpTestServer server(answering(200, c.body));
@@ -155,7 +154,9 @@ TEST_F(PostTest, SuccessfulAnswersArePassedOnOrDroppedAsTheySay) {
 }
 
 TEST_F(PostTest, AnAnswerThatIsNotJsonEndsTheRoutineWithAnErrorAndKeepsTheObject) {
-  for (const std::string body : {"<html>oops</html>", "", "   ", "{\"error\":", "\xff\xfe{}"}) {
+  const std::string deep = std::string(300000, '[') + std::string(300000, ']');
+  for (const std::string& body : {std::string("<html>oops</html>"), std::string(), std::string("   "),
+                                  std::string("{\"error\":"), std::string("\xff\xfe{}"), deep}) {
     HttpTestServer server(answering(200, body));
     Calls calls;
     outcomes.clear();
@@ -163,11 +164,13 @@ TEST_F(PostTest, AnAnswerThatIsNotJsonEndsTheRoutineWithAnErrorAndKeepsTheObject
     post(server.url("/score"), calls);
     ASSERT_TRUE(runUntilFinished()) << body;
     engine.runFrame(1.0f / 60.0f);
-    EXPECT_EQ(calls.success + calls.fail, 0) << body;
-    EXPECT_EQ(outcomes[0].second, "data") << body;
-    ASSERT_EQ(log.size(), 1u) << body;
-    EXPECT_NE(log[0].find("Post score: the answer is not JSON"), std::string::npos) << log[0];
-    ASSERT_EQ(postObjects(), 1u) << body;
+    const std::string shown = body.substr(0, 40);
+    EXPECT_EQ(calls.success + calls.fail, 0) << shown;
+    EXPECT_EQ(outcomes[0].second, "data") << shown;
+    ASSERT_EQ(log.size(), 1u) << shown;
+    EXPECT_NE(log[0].find("The answer to Post score"), std::string::npos) << log[0];
+    EXPECT_LT(log[0].size(), 400u) << "the answer is not copied into the log";
+    ASSERT_EQ(postObjects(), 1u) << shown;
     engine.destroy(engine.findObject("Post score"));
     engine.runFrame(1.0f / 60.0f);
   }

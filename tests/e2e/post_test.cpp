@@ -146,7 +146,7 @@ TEST(PostEndToEnd, ThePostToolReportsHostileAnswersPlainly) {
     bool answerIsText;
   };
   const std::vector<Case> cases = {
-      {200, deep, "dropped", true},
+      {200, deep, "data", true},
       {200, "\xff\xfe not json", "data", true},
       {200, R"({"error":0,"note":"fine"})", "success", false},
       {503, "busy", "protocol", true},

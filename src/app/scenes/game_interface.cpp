@@ -299,7 +299,7 @@ void enemyHealthBar(Transform& parent) {
   fill->rectTransform()->stretchToParent();
   fill->rectTransform()->setOffsetMin({30, 16});
   fill->rectTransform()->setOffsetMax({-30, -16});
-  TextLabel* caption = label("EnemyHealthCaption", track->transform(), UpperCase(LocalizedText("Enemy", "Enemy")), 34);
+  TextLabel* caption = Localize(label("EnemyHealthCaption", track->transform(), "", 34), "Enemy", "Enemy");
   caption->rectTransform()->stretchToParent();
   caption->outlineWidth = 3;
   caption->outlineColor = Color{0, 0, 0, 0.45f};

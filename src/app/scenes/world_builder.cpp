@@ -147,7 +147,7 @@ BuiltWorld buildWorld(Engine& engine, const WorldTheme& theme) {
   }
 
   setUpSky(theme);
-  SceneObject* sun = engine.createObject("Sun", &world->transform());
+  SceneObject* sun = engine.createObject("Directional Light", &world->transform());
   sun->transform().setRotation(Quat::euler(theme.sunPitch, theme.sunYaw, 0));
   auto* light = sun->addComponent<Light>();
   light->color = theme.sun;

@@ -3,6 +3,7 @@
 #include "analytics/zel_analytics_manager.hpp"
 #include "app/content/traffic_layouts.hpp"
 #include "app/scenes/game_interface.hpp"
+#include "app/scenes/presentation_builder.hpp"
 #include "app/scenes/world_builder.hpp"
 #include "app/scenes/world_theme.hpp"
 #include "audio/audio_scene.hpp"
@@ -40,6 +41,7 @@ void buildWorldScene(Engine& engine, int buildIndex) {
   buildTraffic(engine, world.road, world.midline, parseTrafficLayouts(*traffic));
   buildGameInterface(engine);
   BuildSceneAudio(engine);
+  buildPresentation(engine, world.midline);
 }
 
 }  // namespace roadvex::app

@@ -20,6 +20,7 @@ struct DeviceState {
   std::optional<bool> reachable;
   Vec2 screen{540, 960};
   GraphicsInterface graphics = GraphicsInterface::None;
+  std::string graphicsDeviceName;
 };
 DeviceState& state() {
   static DeviceState s;
@@ -86,5 +87,16 @@ void Device::setScreenSize(Vec2 size) { state().screen = size; }
 
 GraphicsInterface Device::graphicsInterface() { return state().graphics; }
 void Device::setGraphicsInterface(GraphicsInterface gi) { state().graphics = gi; }
+std::string Device::graphicsDeviceName() { return state().graphicsDeviceName; }
+void Device::setGraphicsDeviceName(const std::string& name) { state().graphicsDeviceName = name; }
+
+bool Device::softwareRendering() {
+  if (state().graphics == GraphicsInterface::None) return true;
+  std::string name = state().graphicsDeviceName;
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const char* soft : {"llvmpipe", "softpipe", "swrast", "software rasterizer"})
+    if (name.find(soft) != std::string::npos) return true;
+  return false;
+}
 
 }  // namespace roadvex::platform

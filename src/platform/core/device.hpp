@@ -32,6 +32,12 @@ class Device {
 
   static GraphicsInterface graphicsInterface();
   static void setGraphicsInterface(GraphicsInterface gi);
+  // The renderer's name as the driver reports it (GL_RENDERER); empty without a context.
+  static std::string graphicsDeviceName();
+  static void setGraphicsDeviceName(const std::string& name);
+  // True for a rendering path without a GPU: no context at all, or a software rasterizer
+  // (Mesa's llvmpipe, softpipe or swrast).
+  static bool softwareRendering();
 };
 
 }  // namespace roadvex::platform

@@ -16,6 +16,8 @@ struct RenderSettings {
   float fogDensity = 0.01f;
   // Colour of the sky straight up; the sky fades into the fog colour at the horizon.
   Color skyColor{0.38f, 0.62f, 0.92f, 1};
+  // Colour of the sky at the horizon; with alpha 0 the horizon takes the fog colour.
+  Color skyHorizonColor = Color::clear();
 
   // The settings in force (one per process).
   static RenderSettings& current();

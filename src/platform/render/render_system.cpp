@@ -616,6 +616,7 @@ void RenderSystem::renderFrame() {
       g.sky.setVec3("u_cameraPos", camPos);
       g.sky.setColor3("u_zenith", rs.skyColor);
       Color horizon = rs.fog ? rs.fogColor : Color::lerp(rs.skyColor, Color::white(), 0.45f);
+      if (rs.skyHorizonColor.a > 0) horizon = rs.skyHorizonColor;
       g.sky.setColor3("u_horizon", horizon);
       g.sky.setVec3("u_sunDir", sunDir);
       g.sky.setColor3("u_sunColor", sunColor);
