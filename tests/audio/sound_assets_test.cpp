@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -83,6 +84,7 @@ TEST(SoundAssetsTest, EveryClipPeaksNearMinusThreeAndStartsAndEndsWithoutAClick)
 }
 
 TEST(SoundAssetsTest, TheSynthToolWritesAndMeasuresOneSound) {
+  ::setenv("ROADVEX_BUILD_DIR", ROADVEX_DEFAULT_BUILD_DIR, 0);
   ASSERT_FALSE(roadvex::testing::toolPath().empty());
   roadvex::testing::TempDir dir;
   auto run = roadvex::testing::runTool("synth \"" + dir.path().string() + "\" --only coin", dir / "err.txt");
