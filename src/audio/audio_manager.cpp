@@ -19,6 +19,9 @@ Delegate<void(bool)> levelEndDelegate(AudioManager* m) {
 
 void AudioManager::SetupManager() {
   SingletonManager<AudioManager>::SetupManager();
+  // A duplicate removes itself: taking over the static operations would leave them with a manager
+  // that is about to go, and every sound would stop.
+  if (Instance() != this) return;
   _staticInstance.reset(this);
   if (_subscribed) return;
   ZelGameManager::OnResetLevel += stopAllDelegate();

@@ -9,6 +9,8 @@
 #include "audio/music_player.hpp"
 #include "audio/star_party.hpp"
 #include "game/zel_game_manager.hpp"
+#include "leaderboard/leader_board_script.hpp"
+#include "leaderboard/leaderboard_cell.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/scene_object.hpp"
 #include "platform/core/transform.hpp"
@@ -80,12 +82,31 @@ StarParty* AddStarParty(Transform& parent, Transform& partyRect, bool playOnEnab
   return party;
 }
 
+void WireLeaderboardBursts(Engine& engine) {
+  for (LeaderBoardScript* board : engine.findComponents<LeaderBoardScript>(true)) {
+    if (!board->object().getComponent<UiRect>()) continue;
+    // Beside the board rather than inside it, so that its row mask does not clip the stars.
+    Transform* parent = board->transform().parent();
+    StarParty* party = AddStarParty(parent ? *parent : board->transform(), board->transform(), false);
+    board->starParty = [before = board->starParty, partyRef = Ref<StarParty>(party), boardRef = Ref<LeaderBoardScript>(board)] {
+      if (before) before();
+      StarParty* p = partyRef.get();
+      LeaderBoardScript* b = boardRef.get();
+      if (!p || !b) return;
+      if (LeaderboardCell* cell = b->myCell.get())
+        if (UiRect* row = cell->object().getComponent<UiRect>()) p->partyTRN.reset(row);
+      p->Show();
+    };
+  }
+}
+
 void BuildSceneAudio(Engine& engine) {
   auto* gameManager = engine.findComponent<ZelGameManager>(true);
   SceneObject* root = gameManager ? gameManager->managersRoot.get() : nullptr;
   buildManagers(engine, root ? &root->transform() : nullptr);
   buildPlayAudio(engine);
   buildCompletedStars(engine);
+  WireLeaderboardBursts(engine);
 }
 
 }  // namespace Kelvaro::Roadvex

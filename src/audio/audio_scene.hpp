@@ -19,4 +19,8 @@ void BuildSceneAudio(roadvex::platform::Engine& engine);
 // playOnEnable off and calls Show() on each climb.
 StarParty* AddStarParty(roadvex::platform::Transform& parent, roadvex::platform::Transform& partyRect, bool playOnEnable);
 
+// Gives every leaderboard of the scene a real star burst around the player's row at the end of a
+// climb (after whatever its starParty call did before).
+void WireLeaderboardBursts(roadvex::platform::Engine& engine);
+
 }  // namespace Kelvaro::Roadvex

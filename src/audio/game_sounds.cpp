@@ -92,7 +92,11 @@ void GameSounds::CoinsChanged() {
 Routine GameSounds::CoinsLater() {
   co_await WaitRealSeconds{coinDelay};
   _coinsPending = false;
-  play(coin);
+  // Counted out as a quick run of chimes.
+  for (int i = 0; i < coinChimes; ++i) {
+    if (i > 0) co_await WaitRealSeconds{coinChimeInterval};
+    play(coin);
+  }
 }
 
 void GameSounds::ButtonClicked(const std::string&) { play(buttonClick); }

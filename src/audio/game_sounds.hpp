@@ -18,10 +18,13 @@ class TimerWidget;
 
 class GameSounds : public roadvex::platform::Component {
  public:
-  // Speed (m/s) at which the engine reaches its highest pitch; tuned on the autoplay's speeds.
-  float engineFullSpeed = 40.0f;
+  // Speed (m/s) at which the engine reaches its highest pitch: just above the fastest the player
+  // drove in two autoplay levels (40.4 m/s; median 34).
+  float engineFullSpeed = 42.0f;
   // Delay (real seconds) between a level's end and the coins it pays, so the jingle leads.
   float coinDelay = 0.6f;
+  int coinChimes = 4;
+  float coinChimeInterval = 0.09f;
 
   std::shared_ptr<SoundEffect> engineLoop, hitEnemy, wreck, trafficWreck, trafficBump, obstacleKnock, countdownTick,
       levelCompleted, levelFailed, buttonClick, coin;

@@ -64,8 +64,8 @@ SceneObject* StarParty::DefaultStar(Transform& parent) {
   root->setSizeDelta({0, 0});
   Image* tail = Ui::createImage("Tail", root->transform(), "glow", Color::hex(0xFFF3B0, 0.55f));
   tail->raycastTarget = false;
-  // Pivot at the star: the tail grows away from it, opposite to the motion.
-  tail->rectTransform()->setPivot({0.5f, 1.0f});
+  // Pivot at the star; the particle turns the tail's up axis against the motion, so it trails.
+  tail->rectTransform()->setPivot({0.5f, 0.0f});
   tail->rectTransform()->setSizeDelta({26, 60});
   Image* star = Ui::createImage("Star", root->transform(), "star", Color::hex(0xFFD23F));
   star->raycastTarget = false;

@@ -128,6 +128,17 @@ TEST_F(AudioTest, WithoutAManagerOrClipsNothingPlays) {
   EXPECT_EQ(AudioManager::LastSource(), nullptr);
 }
 
+TEST_F(AudioTest, ADuplicateManagerLeavesTheFirstOneInCharge) {
+  SceneObject* o = engine->createObject("Second");
+  auto* second = o->addComponent<AudioManager>();
+  second->SetupManager();
+  run(kFrame);  // the duplicate's object goes at the end of the frame
+  EXPECT_EQ(AudioManager::instance(), manager);
+  auto shot = oneShot({clip("a", 1)}, PlayOrder::Random);
+  AudioManager::PlaySoundEffect(shot.get(), nullptr);
+  EXPECT_EQ(manager->audioSources.size(), 1u);
+}
+
 TEST_F(AudioTest, EveryShippedEffectLoadsAndBrokenAssetsSayWhatIsWrong) {
   for (const char* name : {"EngineLoop", "HitEnemy", "Wreck", "TrafficWreck", "TrafficBump", "ObstacleKnock",
                            "CountdownTick", "LevelCompleted", "LevelFailed", "ButtonClick", "Coin", "StarBurst"}) {

@@ -3,13 +3,17 @@
 #include <cmath>
 #include <memory>
 
+#include "audio/audio_scene.hpp"
 #include "audio/effect_manager.hpp"
+#include "leaderboard/leader_board_script.hpp"
 #include "audio/star_particle.hpp"
 #include "audio/star_party.hpp"
 #include "game/zel_game_manager.hpp"
 #include "game/zel_random.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/failure.hpp"
+#include "platform/core/resources.hpp"
+#include "support/temp_dir.hpp"
 #include "platform/core/scene_object.hpp"
 #include "platform/core/time.hpp"
 #include "platform/core/transform.hpp"
@@ -140,12 +144,26 @@ TEST_F(StarPartyTest, DuringAPauseStarsFlyAtFullSizeAndShrinkOnceTimeRuns) {
   const Vec3 start = star->pos;
   frames(30);
   EXPECT_GT((star->pos - start).length(), 1.0f);
+  EXPECT_LT((star->rectTRN->transform().position() - star->pos).length(), 0.01f) << "the picture follows";
   EXPECT_FLOAT_EQ(star->star->transform().localScale().x, 1.0f) << "the shrink's first step sets full size";
   Time::setTimeScale(1);
   frames(10);
   EXPECT_LT(star->star->transform().localScale().x, 1.0f);
   frames(60 * 4);
   EXPECT_TRUE(stars().empty()) << "every star is gone after 3 x its speed (at most 3 s)";
+}
+
+TEST_F(StarPartyTest, ALeaderboardClimbEndsInABurstAfterItsOwnCall) {
+  Resources::setRoot(roadvex::testing::sourceDir() / "assets");
+  UiRect* panel = Ui::createWidget("Board", canvas->transform());
+  auto* board = panel->object().addComponent<LeaderBoardScript>();
+  int before = 0;
+  board->starParty = [&before] { ++before; };
+  WireLeaderboardBursts(*engine);
+  ASSERT_TRUE(board->starParty);
+  board->starParty();
+  EXPECT_EQ(before, 1);
+  EXPECT_EQ(stars().size(), 20u);
 }
 
 TEST_F(StarPartyTest, WithoutAGameManagerThereIsNoBurst) {
