@@ -33,7 +33,7 @@ double coordinate(const json& v, double limit, const std::string& where) {
 SurfaceType surfaceOf(const json& v, const std::string& where) {
   if (v.is_string()) {
     if (auto t = ParseSurfaceType(v.get_ref<const std::string&>())) return *t;
-    throw Failure("{0}: unknown surface type '{1}'", where, v.get_ref<const std::string&>());
+    throw Failure("{0}: unknown surface type '{1}'", where, roadvex::platform::clipText(v.get_ref<const std::string&>()));
   }
   if (v.is_number_integer() && IsSurfaceType(v.get<int>())) return static_cast<SurfaceType>(v.get<int>());
   throw Failure("{0}: \"surface\" must be a surface type name such as \"GRAVEL\"", where);

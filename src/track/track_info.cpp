@@ -37,17 +37,16 @@ void TrackInfo::CheckMidline(std::vector<Vec3>& aRoad) {
   Vec3 dir = Unit3(aRoad[1] - aRoad[0]);
   bool removing = false;
   Vec3 anchor{};
-  std::size_t i = 2;
-  while (i < aRoad.size()) {
+  // Points that stay are moved down to `kept` as the walk goes: removing them one by one took time
+  // growing with the square of the length (an hour for a long road that turns back early).
+  std::size_t kept = 2;
+  for (std::size_t i = 2; i < aRoad.size(); ++i) {
     const Vec3 q = aRoad[i];
     const Vec3 delta = q - prev;
     Vec3 step = Unit3(delta);
-    if (step == Vec3{}) {
-      // A repeated point carries no direction: drop it and carry on as if it were not there.
-      // (Taking it for a sharp turn would also drop every point after it.)
-      aRoad.erase(aRoad.begin() + static_cast<std::ptrdiff_t>(i));
-      continue;
-    }
+    // A repeated point carries no direction: drop it and carry on as if it were not there.
+    // (Taking it for a sharp turn would also drop every point after it.)
+    if (step == Vec3{}) continue;
     const float dot = dir.x * step.x + dir.z * step.z;
     bool goes = false;
     if (removing) {
@@ -57,14 +56,15 @@ void TrackInfo::CheckMidline(std::vector<Vec3>& aRoad) {
       goes = true;
     }
     if (goes) {
-      aRoad.erase(aRoad.begin() + static_cast<std::ptrdiff_t>(i));
       removing = !(dot > 0.7f && Vec3::distance(q, prev) < 2.0f);
       anchor = prev;
+    } else {
+      aRoad[kept++] = q;
     }
     prev = q;
     dir = {step.x, 0.0f, step.z};
-    if (!goes) ++i;
   }
+  aRoad.resize(kept);
 }
 
 const Vec3& TrackInfo::Point(std::int64_t i) const {

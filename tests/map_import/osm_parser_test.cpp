@@ -92,6 +92,13 @@ TEST(OSMParser, MalformedFilesFailNamingTheElement) {
     }
   }
   EXPECT_THROW(OSMParser(""), OsmError);
+  // Outside text in a message is cut short.
+  try {
+    OSMParser map(osm("<node id=\"" + std::string(100000, '7') + "x\" lat=\"1\" lon=\"1\"/>"));
+    ADD_FAILURE() << "accepted a bad id";
+  } catch (const OsmError& e) {
+    EXPECT_LT(std::string(e.what()).size(), 200u) << "error text of " << std::string(e.what()).size() << " bytes";
+  }
   // Errors also tell the line of the element.
   try {
     OSMParser map(osm("<node id=\"1\" lat=\"1\" lon=\"1\"/>\n<node id=\"2\" lat=\"x\" lon=\"1\"/>"));

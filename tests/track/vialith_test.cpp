@@ -116,6 +116,19 @@ TEST_F(VialithTest, MarkersOnOneSpotDoNotStopTheSamplingOfLaterBiarcs) {
   EXPECT_GE(line.size(), 30u);
 }
 
+TEST_F(VialithTest, AVeryLongStraightKeepsItsWholeMidline) {
+  // 200 km due west: the heading's rounding (sin 180° is not quite 0 in float) bends the biarc into
+  // an arc of radius 6e11 whose angle rounds to 0.
+  const std::vector<Vec3> line = roadMidline(road({at(-30, 5, 180), at(-200000, 5, 180)}));
+  ASSERT_GT(line.size(), 199000u);
+  EXPECT_NEAR(line.front().x, -31.0f, 0.05f);
+  EXPECT_NEAR(line.back().x, -200000.0f, 0.05f);
+  for (std::size_t i = 0; i < line.size(); i += 997) EXPECT_NEAR(line[i].z, 5.0f, 0.05f) << i;
+  // A gentle bend of a world road (radius 200, chord 20) stays an arc.
+  const ArcPair bend = Biarc::Compute({0, 0, 0}, {1, 0, 0}, {19.9f, 0, -1.0f}, Vec3{0.995f, 0, -0.0998f}.normalized());
+  EXPECT_GT(bend.first.m_radius, 0.0f);
+}
+
 TEST_F(VialithTest, ARoadThroughTheWorldOriginHasNoGapThere) {
   // Samples one unit apart from x = -19 on, then marker 1's point at 20; one sample lands exactly on
   // the origin, and the one after it stays.

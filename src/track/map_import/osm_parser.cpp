@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/core/json_reader.hpp"
 #include "track/map_import/mercator_projection.hpp"
 
 namespace Kelvaro::Roadvex {
@@ -26,11 +27,10 @@ std::size_t lineOf(const pugi::xml_node& element) {
   return line;
 }
 
-std::string quoted(std::string_view text) {
-  std::string s(text.substr(0, 40));
-  if (text.size() > 40) s += "...";
-  return "\"" + s + "\"";
-}
+// Outside text in messages is cut short: a crafted file could make it megabytes long.
+std::string clipped(std::string_view text) { return roadvex::platform::clipText(text, 40); }
+
+std::string quoted(std::string_view text) { return "\"" + clipped(text) + "\""; }
 
 template <class T>
 bool parseNumber(std::string_view text, T& out) {
@@ -54,7 +54,7 @@ bool deleted(const pugi::xml_node& element) {
 
 std::string BaseOsm::Describe(const pugi::xml_node& element) {
   std::string s = element.name();
-  if (pugi::xml_attribute id = element.attribute("id")) s += std::string(" ") + id.value();
+  if (pugi::xml_attribute id = element.attribute("id")) s += " " + clipped(id.value());
   std::size_t line = lineOf(element);
   if (line) s += " (line " + std::to_string(line) + ")";
   return s;

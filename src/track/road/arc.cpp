@@ -7,6 +7,7 @@ namespace Kelvaro::Roadvex::Biarc {
 namespace {
 
 constexpr float kPiF = 3.14159265358979323846f;
+constexpr float kMaxRadiusPerChord = 1000.0f;
 
 // Centre, radius and swept angle of the piece from end point p with tangent tau toward the
 // connection point (m = connection - p).
@@ -22,6 +23,15 @@ void solvePiece(const Vec3& p, const Vec3& tau, const Vec3& m, Vec3& center, flo
     return;
   }
   const float s = Vec3::dot(m, m) / den;
+  // A piece whose radius is over 1000 times its chord bulges less than a float evaluation of the
+  // arc about its far-off centre errs, and its angle rounds to 0: it is straight. (Two markers
+  // 200 km apart with one heading gave an arc of length 0, and so no midline at all.)
+  if (std::fabs(s) * a.length() > kMaxRadiusPerChord * m.length()) {
+    center = p + m / 2.0f;
+    radius = 0.0f;
+    angle = 0.0f;
+    return;
+  }
   center = p + a * s;
   radius = std::fabs(s * a.length());
   if (radius < kEpsilon) {
