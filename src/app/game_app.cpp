@@ -3,12 +3,17 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <optional>
+#include <string>
 #include <thread>
 
+#include "app/fatal_error_screen.hpp"
 #include "app/game_trace.hpp"
 #include "app/input_script.hpp"
 #include "app/platform_services.hpp"
+#include "app/save_problem_banner.hpp"
 #include "app/scene_registry.hpp"
+#include "app/startup_watch.hpp"
 #include "app/trace.hpp"
 #include "data/zel_player_data.hpp"
 #include "platform/core/atomic_file.hpp"
@@ -51,10 +56,18 @@ int runGame(const AppOptions& options) {
     }
   }
 
-  DataFolder::set(options.dataDir ? *options.dataDir : DataFolder::defaultPath());
-  removeLeftoverTemporaries(DataFolder::path());
+  const auto dataFolder = options.dataDir ? *options.dataDir : DataFolder::defaultPath();
+  const auto assetFolder = options.assetsDir ? *options.assetsDir : std::filesystem::path(ROADVEX_ASSET_DIR);
+  // A fatal start-up error ends a headless run at once; a window shows it until it is closed.
+  std::optional<std::string> fatal = folderProblem(dataFolder, assetFolder);
+  if (fatal && options.headless) {
+    std::fprintf(stderr, "roadvex: %s\n", fatal->c_str());
+    return 1;
+  }
+  DataFolder::set(dataFolder);
+  if (!fatal) removeLeftoverTemporaries(dataFolder);
   Preferences::reload();
-  Resources::setRoot(options.assetsDir ? *options.assetsDir : std::filesystem::path(ROADVEX_ASSET_DIR));
+  Resources::setRoot(assetFolder);
   if (options.language) Device::overrideSystemLanguage(*options.language);
   Trace::enable(options.trace);
   int errorListener = Log::addListener([](LogLevel level, const std::string& text) {
@@ -77,9 +90,14 @@ int runGame(const AppOptions& options) {
     }
     if (options.script) script = std::make_unique<ScriptPlayer>(std::move(commands), services->scriptActions());
     GameTrace gameTrace;
+    StartupWatch startup;
+    SaveProblemBanner::Create(engine);
     registerScenes(engine);
     engine.onSceneLoaded = [](int index) { Trace::emit("scene_loaded", {{"index", index}}); };
-    engine.loadSceneNow(kBootstrapScene);
+    if (fatal)
+      showFatalError(engine, *fatal);
+    else
+      engine.loadSceneNow(kBootstrapScene);
 
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
@@ -105,6 +123,17 @@ int runGame(const AppOptions& options) {
         engine.runFrame(frame);
       }
       Preferences::flush();
+      startup.frameDone();
+      if (!fatal && startup.fatalError()) {
+        fatal = startup.fatalError();
+        Trace::emit("fatal", {{"text", *fatal}});
+        if (options.headless) break;
+        showFatalError(engine, *fatal);
+      }
+    }
+    if (fatal) {
+      std::fprintf(stderr, "roadvex: cannot start: %s\n", fatal->c_str());
+      exitCode = 1;
     }
     if (options.screenshot && !services->saveScreenshot(*options.screenshot)) exitCode = 1;
     engine.shutdown();
