@@ -3,16 +3,21 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <optional>
+#include <string>
 #include <thread>
 
 #include "app/asset_folder.hpp"
+#include "app/fatal_error_screen.hpp"
 #include "app/game_trace.hpp"
 #include "app/input_script.hpp"
 #include "app/level_result_poster.hpp"
 #include "app/platform_services.hpp"
 #include "app/run_stats.hpp"
 #include "app/scenes/presentation_builder.hpp"
+#include "app/save_problem_banner.hpp"
 #include "app/scene_registry.hpp"
+#include "app/startup_watch.hpp"
 #include "app/trace.hpp"
 #include "data/zel_player_data.hpp"
 #include "platform/core/atomic_file.hpp"
@@ -55,10 +60,18 @@ int runGame(const AppOptions& options) {
     }
   }
 
-  DataFolder::set(options.dataDir ? *options.dataDir : DataFolder::defaultPath());
-  removeLeftoverTemporaries(DataFolder::path());
+  const auto dataFolder = options.dataDir ? *options.dataDir : DataFolder::defaultPath();
+  const auto assetFolder = options.assetsDir ? *options.assetsDir : defaultAssetFolder();
+  // A fatal start-up error ends a headless run at once; a window shows it until it is closed.
+  std::optional<std::string> fatal = folderProblem(dataFolder, assetFolder);
+  if (fatal && options.headless) {
+    std::fprintf(stderr, "roadvex: %s\n", fatal->c_str());
+    return 1;
+  }
+  DataFolder::set(dataFolder);
+  if (!fatal) removeLeftoverTemporaries(dataFolder);
   Preferences::reload();
-  Resources::setRoot(options.assetsDir ? *options.assetsDir : defaultAssetFolder());
+  Resources::setRoot(assetFolder);
   if (options.language) Device::overrideSystemLanguage(*options.language);
   if (options.offline) Device::overrideNetworkReachable(false);
   Trace::enable(options.trace);
@@ -85,9 +98,14 @@ int runGame(const AppOptions& options) {
     if (options.script) script = std::make_unique<ScriptPlayer>(std::move(commands), services->scriptActions());
     GameTrace gameTrace;
     std::unique_ptr<RunStats> stats = options.stats ? std::make_unique<RunStats>(engine) : nullptr;
+    StartupWatch startup;
+    SaveProblemBanner::Create(engine);
     registerScenes(engine);
     engine.onSceneLoaded = [](int index) { Trace::emit("scene_loaded", {{"index", index}}); };
-    engine.loadSceneNow(kBootstrapScene);
+    if (fatal)
+      showFatalError(engine, *fatal);
+    else
+      engine.loadSceneNow(kBootstrapScene);
 
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
@@ -115,6 +133,17 @@ int runGame(const AppOptions& options) {
       }
       Preferences::flush();
       if (stats) stats->frameEnd();
+      startup.frameDone();
+      if (!fatal && startup.fatalError()) {
+        fatal = startup.fatalError();
+        Trace::emit("fatal", {{"text", *fatal}});
+        if (options.headless) break;
+        showFatalError(engine, *fatal);
+      }
+    }
+    if (fatal) {
+      std::fprintf(stderr, "roadvex: cannot start: %s\n", fatal->c_str());
+      exitCode = 1;
     }
     if (stats) std::fprintf(stderr, "%s\n", stats->summary().c_str());
     if (options.screenshot && !services->saveScreenshot(*options.screenshot)) exitCode = 1;

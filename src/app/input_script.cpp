@@ -1,8 +1,11 @@
 #include "app/input_script.hpp"
 
 #include <cmath>
+#include <limits>
 #include <sstream>
 #include <stdexcept>
+
+#include "platform/core/json_reader.hpp"
 
 namespace roadvex::app {
 namespace {
@@ -19,13 +22,20 @@ double number(std::istringstream& in, int line, const char* what) {
     if (used != token.size() || !std::isfinite(v)) throw std::invalid_argument("");
     return v;
   } catch (const std::exception&) {
-    bad(line, std::string(what) + " is not a number: '" + token + "'");
+    bad(line, std::string(what) + " is not a number: '" + platform::clipText(token) + "'");
   }
+}
+
+// Window coordinates are floats: a number beyond their range is refused rather than converted.
+float coordinate(std::istringstream& in, int line, const char* what) {
+  const double v = number(in, line, what);
+  if (std::fabs(v) > std::numeric_limits<float>::max()) bad(line, std::string(what) + " is out of range");
+  return static_cast<float>(v);
 }
 
 void expectEnd(std::istringstream& in, int line) {
   std::string extra;
-  if (in >> extra) bad(line, "unexpected '" + extra + "'");
+  if (in >> extra) bad(line, "unexpected '" + platform::clipText(extra) + "'");
 }
 }  // namespace
 
@@ -51,14 +61,14 @@ std::vector<ScriptCommand> parseScript(const std::string& text) {
       if (!(in >> c.name)) bad(lineNo, word + " needs a name");
     } else if (word == "press" || word == "move") {
       c.kind = word == "press" ? ScriptCommand::Kind::Press : ScriptCommand::Kind::Move;
-      c.point.x = static_cast<float>(number(in, lineNo, "x"));
-      c.point.y = static_cast<float>(number(in, lineNo, "y"));
+      c.point.x = coordinate(in, lineNo, "x");
+      c.point.y = coordinate(in, lineNo, "y");
     } else if (word == "release") {
       c.kind = ScriptCommand::Kind::Release;
     } else if (word == "quit") {
       c.kind = ScriptCommand::Kind::Quit;
     } else {
-      bad(lineNo, "unknown command '" + word + "'");
+      bad(lineNo, "unknown command '" + platform::clipText(word) + "'");
     }
     expectEnd(in, lineNo);
     out.push_back(c);

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "platform/core/failure.hpp"
+#include "platform/core/json_reader.hpp"
 
 namespace Kelvaro::Roadvex {
 
@@ -38,7 +39,7 @@ E readEnum(const nlohmann::json& o, const char* key, E fallback, const char* con
     for (std::size_t i = 0; i < N; ++i)
       if (s == names[i]) return static_cast<E>(i);
   }
-  throw Failure("Level layout: \"{0}\" has an unknown value {1}", key, it->dump());
+  throw Failure("Level layout: \"{0}\" has an unknown value {1}", key, roadvex::platform::describeJson(*it));
 }
 
 constexpr const char* kEnemyTypes[] = {"none", "CuteGuy", "BigGuy"};

@@ -181,8 +181,9 @@ void Car::TriggerBounce(const Vec3& impactDirection, const Vec3& /*impactPositio
   _bumped = true;
   ZelGameManager* gm = ZelGameManager::Instance();
   const float multiplier = gm ? gm->GetPlayerDamageMultiplier() : 1.0f;
-  if (_carEvents) _carEvents->TriggerEvent(HealthStatusChangedEvent(multiplier * -damage, impactDirection));
+  // Stored before the damage goes out: a killing hit wrecks the car along this hit's direction.
   _latestBumpDirection = impactDirection.length() > 1e-5f ? impactDirection / impactDirection.length() : Vec3{};
+  if (_carEvents) _carEvents->TriggerEvent(HealthStatusChangedEvent(multiplier * -damage, impactDirection));
   startRoutine(BumpCooldownRoutine());
 }
 

@@ -41,6 +41,9 @@ class CarSpeedController
   void InitMidlineIndex(const StartMidlineIndexEvent& e) { _currentMidlineIndex = e.StartMidlineIndex(); }
 
   bool IsActive() const { return _isActive; }
+  // True when `carIndex` trails `playerIndex` on a closed midline of `pointCount` points, measured
+  // the shorter way round (an index just past 0 is ahead of one near the end).
+  static bool IsBehind(std::int32_t carIndex, std::int32_t playerIndex, std::int32_t pointCount);
   std::int32_t EnemyIndex() const { return _enemyIndex; }
   std::int32_t PlayerIndex() const { return _currentMidlineIndex; }
 

@@ -130,6 +130,25 @@ TEST_F(CarTest, TheWreckedEnemyIsThrownUpAlongItsLastHit) {
   }
 }
 
+// The damage of a killing hit wrecks the car while the event is delivered: the hit's direction
+// must already be stored then, or the wreck flies along the previous hit.
+namespace {
+struct DirectionAtDamage {
+  Car* car = nullptr;
+  std::vector<Vec3> seen;
+  void On(const HealthStatusChangedEvent&) { seen.push_back(car->LatestBumpDirection()); }
+};
+}  // namespace
+
+TEST_F(CarTest, AHitsDirectionIsStoredBeforeItsDamageGoesOut) {
+  Car* enemy = BareCar(CarType::Enemy);
+  DirectionAtDamage probe{enemy, {}};
+  enemy->Events()->Subscribe<&DirectionAtDamage::On>(&probe);
+  enemy->TriggerBounce(Vec3{0, 0, 5}, Vec3{}, 10.0f);
+  ASSERT_FALSE(probe.seen.empty());
+  EXPECT_NEAR((probe.seen.back() - Vec3{0, 0, 1}).length(), 0.0f, 1e-5f);
+}
+
 TEST_F(CarTest, ATrafficCarInARespawnZoneComesBackSixHundredPointsOnForEveryEntry) {
   Car* npc = BareCar(CarType::NPC, Vec3{0, 0.5f, 100});
   SceneObject* zone = engine.createObject("RespawnZone");

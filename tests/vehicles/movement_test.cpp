@@ -197,6 +197,15 @@ int SeedForLane(int lane) {
   return -1;
 }
 
+// On the closed track the car just past index 0 leads the player near the end of the ring.
+TEST(CatchupTest, BehindIsMeasuredTheShorterWayRoundTheClosedTrack) {
+  struct Case { int car, player; bool behind; };
+  for (Case c : {Case{10, 50, true}, Case{50, 10, false}, Case{7, 7, false}, Case{2, 595, false},
+                 Case{595, 2, true}, Case{0, 299, true}, Case{0, 300, false}, Case{600, 5, true}}) {
+    EXPECT_EQ(CarSpeedController::IsBehind(c.car, c.player, 600), c.behind) << c.car << " vs " << c.player;
+  }
+}
+
 TEST_F(MovementTest, TrafficKeepsItsLaneAndEveryCarKeepsToTheRoad) {
   const struct {
     int lane;

@@ -36,8 +36,11 @@ bool Engine::guard(const char* where, const std::function<void()>& fn) {
     return true;
   } catch (const std::exception& e) {
     Log::error(e.what());
+    if (onFailure) onFailure(e.what());
   } catch (...) {
-    Log::error(std::string("unknown failure in ") + where);
+    const std::string text = std::string("unknown failure in ") + where;
+    Log::error(text);
+    if (onFailure) onFailure(text);
   }
   return false;
 }

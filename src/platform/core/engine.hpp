@@ -119,6 +119,8 @@ class Engine {
 
   // Runs fn, logging a failure instead of letting it escape. Returns false on failure.
   static bool guard(const char* where, const std::function<void()>& fn);
+  // Called with the text of every failure guard() catches (the app watches start-up with it).
+  static inline std::function<void(const std::string&)> onFailure;
 
   // ---- routines (used by Component)
   RoutineId startRoutine(Component& owner, Routine routine);

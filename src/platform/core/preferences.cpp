@@ -61,28 +61,32 @@ void moveAside(const std::string& reason) {
   Log::warning(reason + "; moved aside as " + aside.filename().string() + ", starting with defaults");
 }
 
+// The entries of a preferences file's text; throws JsonError when it is not a JSON object. Entries
+// of an unknown shape or out of their type's range are dropped one by one.
+json entriesOf(std::string_view text, const std::string& what) {
+  json parsed = parseJson(text, what);
+  if (!parsed.is_object()) throw JsonError("{0} does not hold a JSON object", what);
+  json entries = json::object();
+  for (auto& [key, entry] : parsed.items())
+    if (validEntry(entry)) entries[key] = std::move(entry);
+  return entries;
+}
+
 json& values() {
   Store& s = store();
   if (s.values) return *s.values;
   s.values = json::object();
   auto text = readWholeFile(filePath());
   if (!text) return *s.values;
-  json parsed;
   try {
-    parsed = parseJson(*text, "Preferences file " + filePath().string());
+    s.values = entriesOf(*text, "Preferences file " + filePath().string());
   } catch (const JsonError& e) {
     moveAside(e.what());
-    return *s.values;
   }
-  if (!parsed.is_object()) {
-    moveAside("Preferences file " + filePath().string() + " does not hold a JSON object");
-    return *s.values;
-  }
-  // Entries of an unknown shape or out of their type's range are dropped one by one.
-  for (auto& [key, entry] : parsed.items())
-    if (validEntry(entry)) (*s.values)[key] = std::move(entry);
   return *s.values;
 }
+
+std::string fileText() { return values().dump(1, ' ', false, json::error_handler_t::replace); }
 
 const json* entryOf(const std::string& key, const char* type) {
   json& v = values();
@@ -138,7 +142,7 @@ void Preferences::flush() {
   // A folder that cannot be written is tried again once a second, not on every frame.
   if (!SaveStatus::mayRetry(file)) return;
   try {
-    writeFileAtomically(file, s.values->dump(1, ' ', false, json::error_handler_t::replace));
+    writeFileAtomically(file, fileText());
     s.dirty = false;
     SaveStatus::succeeded(file);
   } catch (const std::exception& e) {
@@ -147,5 +151,16 @@ void Preferences::flush() {
 }
 
 void Preferences::reload() { store() = Store{}; }
+
+void Preferences::loadText(std::string_view text) {
+  store() = Store{};
+  try {
+    store().values = entriesOf(text, "Preferences text");
+  } catch (const JsonError&) {
+    store().values = json::object();
+  }
+}
+
+std::string Preferences::text() { return fileText(); }
 
 }  // namespace roadvex::platform

@@ -4,6 +4,7 @@
 // A key holds one type; reading it as another type yields the default.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace roadvex::platform {
 
@@ -24,6 +25,10 @@ class Preferences {
   static bool dirty();
   // Forgets the in-memory copy; the next access reads the file of the current data folder.
   static void reload();
+  // The store as if read from a file holding `text` (an unreadable text gives an empty store), and
+  // the text flush() would write; no file is touched.
+  static void loadText(std::string_view text);
+  static std::string text();
   static constexpr const char* kFileName = "preferences.json";
 };
 
