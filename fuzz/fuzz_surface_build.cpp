@@ -1,6 +1,7 @@
 // Surface-map builder: any outline triangulates and builds without fault; the written map reads
-// back, and the centre of the first triangle looks up that triangle's type (earlier triangles win).
-#include <cmath>
+// back, and points that the lookup's own triangle test puts inside the first triangle look up that
+// triangle's type (earlier triangles win). The points tried are the centre and points near each
+// corner; a float point near a sliver's centre may well lie outside it, and is then not tried.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -14,8 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 1) return 0;
   const auto type = static_cast<SurfaceType>(data[0] % 8);
   std::vector<Vec3> outline;
-  // Pairs of 16-bit coordinates on a 0.25 grid keep the geometry finite and moderate.
-  for (std::size_t i = 1; i + 4 <= size && outline.size() < 64; i += 4) {
+  // Pairs of 16-bit coordinates on a 0.25 grid keep the geometry finite and moderate; 16 corners
+  // give trees deep enough for every split rule while keeping a run fast.
+  for (std::size_t i = 1; i + 4 <= size && outline.size() < 16; i += 4) {
     std::int16_t x, z;
     std::memcpy(&x, data + i, 2);
     std::memcpy(&z, data + i + 2, 2);
@@ -35,9 +37,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (back.nodes.size() != tree.nodes.size()) __builtin_trap();
   if (!tree.root() || tree.root()->triangles.empty()) return 0;
   const QuorraTriangle& t = tree.root()->triangles.front();
-  const float area2 = (t.b.x - t.a.x) * (t.c.z - t.a.z) - (t.c.x - t.a.x) * (t.b.z - t.a.z);
-  if (std::fabs(area2) < 1.0f) return 0;  // too thin for a centre that is surely inside
   const Vec3 centre = (t.a + t.b + t.c) / 3.0f;
-  if (back.Lookup(centre, SurfaceType::CUSTOM20) != t.type) __builtin_trap();
+  const Vec3 probes[] = {centre, t.a + (centre - t.a) * 0.01f, t.b + (centre - t.b) * 0.01f, t.c + (centre - t.c) * 0.01f};
+  for (const Vec3& p : probes)
+    if (QuorraNode::IsPointInTriangle(p, t.a, t.b, t.c) && back.Lookup(p, SurfaceType::CUSTOM20) != t.type)
+      __builtin_trap();
   return 0;
 }

@@ -27,6 +27,9 @@ const std::vector<CommandInfo>& registeredCommands();
 bool hasFlag(const std::vector<std::string>& args, const std::string& flag);
 const std::string* flagValue(const std::vector<std::string>& args, const std::string& flag);
 // Arguments that are neither flags nor flag values (flags listed in `valueFlags` take one value).
+// A finite number given on the command line; throws Failure "{what} needs a number, got '{text}'".
+double numberArg(const std::string& text, const std::string& what);
+float floatArg(const std::string& text, const std::string& what);
 std::vector<std::string> positionalArgs(const std::vector<std::string>& args, const std::vector<std::string>& valueFlags);
 
 }  // namespace roadvex::tools

@@ -1,11 +1,14 @@
 // roadvex-tools: command-line tools over the track and road-tool code.
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <exception>
 #include <iostream>
 #include <map>
 
 #include "command.hpp"
+#include "platform/core/failure.hpp"
 
 namespace roadvex::tools {
 namespace {
@@ -29,6 +32,22 @@ const std::string* flagValue(const std::vector<std::string>& args, const std::st
   for (std::size_t i = 0; i + 1 < args.size(); ++i)
     if (args[i] == flag) return &args[i + 1];
   return nullptr;
+}
+
+double numberArg(const std::string& text, const std::string& what) {
+  double v = 0.0;
+  const char* b = text.data();
+  const char* e = b + text.size();
+  auto [p, ec] = std::from_chars(b, e, v);
+  if (ec != std::errc{} || p != e || b == e || !std::isfinite(v))
+    throw roadvex::platform::Failure("{0} needs a number, got '{1}'", what, text);
+  return v;
+}
+
+float floatArg(const std::string& text, const std::string& what) {
+  const auto v = static_cast<float>(numberArg(text, what));
+  if (!std::isfinite(v)) throw roadvex::platform::Failure("{0} needs a number, got '{1}'", what, text);
+  return v;
 }
 
 std::vector<std::string> positionalArgs(const std::vector<std::string>& args, const std::vector<std::string>& valueFlags) {

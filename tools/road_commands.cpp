@@ -21,14 +21,6 @@ using nlohmann::json;
 using roadvex::platform::Failure;
 using roadvex::platform::Vec3;
 
-float parseNumber(const std::string& text, const std::string& flag) {
-  float v = 0.0f;
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, v);
-  if (ec != std::errc{} || ptr != end || !std::isfinite(v)) throw Failure("{0} needs a number, got '{1}'", flag, text);
-  return v;
-}
-
 RoadData loadRoadArgument(const std::vector<std::string>& args, const std::vector<std::string>& valueFlags) {
   const auto positional = positionalArgs(args, valueFlags);
   if (positional.size() != 1) throw Failure("expected one road file (ROAD.json)");
@@ -46,33 +38,45 @@ json number(float v) {
 
 json point(const Vec3& v) { return json::array({number(v.x), number(v.y), number(v.z)}); }
 
+// A JSON array written value by value: a long road's points never sit in memory as one document.
+template <class T, class ToJson>
+void writeArray(std::ostream& out, const std::vector<T>& values, ToJson toJson) {
+  out << '[';
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (i) out << ',';
+    out << toJson(values[i]).dump();
+  }
+  out << ']';
+}
+
 int runMidline(const std::vector<std::string>& args) {
   const RoadData road = loadRoadArgument(args, {"--resolution"});
   float resolution = 1.0f;
-  if (const std::string* r = flagValue(args, "--resolution")) resolution = parseNumber(*r, "--resolution");
+  if (const std::string* r = flagValue(args, "--resolution")) resolution = floatArg(*r, "--resolution");
   // Finer spacing than this only makes huge outputs; -1 asks for the automatic spacing.
   if (resolution != -1.0f && !(resolution >= 0.01f)) throw Failure("--resolution must be at least 0.01 (or -1)");
-  json out = json::array();
-  for (const Vec3& p : Kelvaro::Roadvex::roadMidline(road, resolution)) out.push_back(point(p));
-  std::cout << out.dump() << "\n";
+  writeArray(std::cout, Kelvaro::Roadvex::roadMidline(road, resolution), point);
+  std::cout << "\n";
   return 0;
 }
 
 int runBaseMesh(const std::vector<std::string>& args) {
   const RoadData road = loadRoadArgument(args, {"--width"});
   float width = road.width;
-  if (const std::string* w = flagValue(args, "--width")) width = parseNumber(*w, "--width");
+  if (const std::string* w = flagValue(args, "--width")) width = floatArg(*w, "--width");
   if (!(width > 0.0f)) throw Failure("--width must be greater than 0");
   std::vector<Vec3> vertices;
   std::vector<std::int32_t> quads;
   std::vector<float> positions;
   Kelvaro::Roadvex::CreateBaseMeshQuad(Kelvaro::Roadvex::roadMarkerPoses(road), road.closed, road.position, vertices,
                                        quads, positions, width);
-  json v = json::array();
-  for (const Vec3& p : vertices) v.push_back(point(p));
-  json d = json::array();
-  for (float p : positions) d.push_back(number(p));
-  std::cout << json{{"vertices", v}, {"quads", quads}, {"positions", d}}.dump() << "\n";
+  std::cout << "{\"vertices\":";
+  writeArray(std::cout, vertices, point);
+  std::cout << ",\"quads\":";
+  writeArray(std::cout, quads, [](std::int32_t i) { return json(i); });
+  std::cout << ",\"positions\":";
+  writeArray(std::cout, positions, number);
+  std::cout << "}\n";
   return 0;
 }
 

@@ -1,4 +1,5 @@
 // Spline commands: triangulate a polygon and build a spline mesh as a Wavefront OBJ file.
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <iostream>
@@ -8,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "command.hpp"
+#include "json_inputs.hpp"
 #include "platform/core/atomic_file.hpp"
 #include "platform/core/failure.hpp"
 #include "track/splines/spline_mesh_builder.hpp"
@@ -23,52 +25,44 @@ using roadvex::platform::Failure;
 
 // Ear clipping takes time growing with the square of the points (or worse for odd shapes).
 constexpr std::size_t kMaxPoints = 20000;
+// Projected map coordinates reach about 3.5e7 m (latitude 89.5 degrees).
+constexpr double kMaxMapCoordinate = 1.0e8;
 
-float parseFloat(const std::string& text, const std::string& flag) {
-  float v = 0.0f;
-  const char* b = text.data();
-  const char* e = b + text.size();
-  auto [p, ec] = std::from_chars(b, e, v);
-  if (ec != std::errc{} || p != e || b == e || !std::isfinite(v)) throw Failure("{0} needs a number, got '{1}'", flag, text);
-  return v;
-}
-
-// [[x, y], [x, y, z], ...] or {"points": [...]}.
-std::vector<Vec3> readPoints(const std::string& path) {
+std::vector<InputPoint> readPoints(const std::string& path, double maxCoordinate) {
   auto text = roadvex::platform::readWholeFile(path);
   if (!text) throw Failure("cannot read '{0}'", path);
-  json doc = json::parse(*text, nullptr, false);
-  if (doc.is_discarded()) throw Failure("'{0}' is not valid JSON", path);
-  const json& pts = doc.is_object() && doc.contains("points") ? doc["points"] : doc;
-  if (!pts.is_array()) throw Failure("'{0}': expected a list of points [x, y] or [x, y, z]", path);
-  if (pts.size() > kMaxPoints) throw Failure("'{0}': more than {1} points", path, kMaxPoints);
-  std::vector<Vec3> out;
-  for (std::size_t i = 0; i < pts.size(); ++i) {
-    const json& p = pts[i];
-    if (!p.is_array() || (p.size() != 2 && p.size() != 3)) throw Failure("point {0}: expected [x, y] or [x, y, z]", i);
-    Vec3 v;
-    for (std::size_t k = 0; k < p.size(); ++k) {
-      if (!p[k].is_number() || !std::isfinite(p[k].get<double>()) || std::fabs(p[k].get<double>()) > 1e7)
-        throw Failure("point {0}: coordinates must be finite numbers", i);
-      v[static_cast<int>(k)] = p[k].get<float>();
-    }
-    out.push_back(v);
-  }
-  return out;
+  return parsePoints(*text, path, {kMaxPoints, maxCoordinate});
 }
 
 int runTriangulate(const std::vector<std::string>& args) {
   auto pos = positionalArgs(args, {});
   if (pos.size() != 1) throw Failure("expected one points file (POINTS.json)");
-  ZelTriangulator t(readPoints(pos.front()));
+  const auto input = readPoints(pos.front(), kMaxMapCoordinate);
+  // Taken relative to the middle of their box (in double) before they become floats, so that an
+  // outline in map coordinates keeps its shape to the centimetre.
+  double lo[2] = {0, 0}, hi[2] = {0, 0};
+  for (std::size_t i = 0; i < input.size(); ++i) {
+    const double c[2] = {input[i].x, input[i].y};
+    for (int k = 0; k < 2; ++k) {
+      lo[k] = i == 0 ? c[k] : std::min(lo[k], c[k]);
+      hi[k] = i == 0 ? c[k] : std::max(hi[k], c[k]);
+    }
+  }
+  const double mid[2] = {0.5 * (lo[0] + hi[0]), 0.5 * (lo[1] + hi[1])};
+  std::vector<Vec3> local;
+  local.reserve(input.size());
+  for (const InputPoint& p : input)
+    local.push_back({static_cast<float>(p.x - mid[0]), static_cast<float>(p.y - mid[1]), static_cast<float>(p.z)});
+  ZelTriangulator t(std::move(local));
+  const int corners = t.CornerCount();
+  if (corners < 3) throw Failure("a polygon needs at least 3 distinct points, got {0}", corners);
   auto indices = t.Triangulate();
-  std::size_t n = t.m_points.size();
-  std::cout << json{{"indices", indices},
-                    {"triangles", indices.size() / 3},
-                    {"area", t.area},
-                    {"complete", n < 3 || indices.size() == 3 * (n - 2)}}
-                   .dump()
-            << "\n";
+  const std::size_t found = indices.size() / 3, wanted = static_cast<std::size_t>(corners - 2);
+  if (found != wanted)
+    throw Failure("the outline is not a simple polygon (it crosses or touches itself): only {0} of its {1} triangles "
+                  "could be cut",
+                  found, wanted);
+  std::cout << json{{"indices", indices}, {"triangles", found}, {"area", t.area}, {"complete", true}}.dump() << "\n";
   return 0;
 }
 
@@ -94,11 +88,13 @@ int runSplineMesh(const std::vector<std::string>& args) {
                                                     {"--slope", &shape.slope},   {"--width", &shape.width},
                                                     {"--height", &shape.height}};
   for (auto [flag, target] : numbers)
-    if (const std::string* v = flagValue(args, flag)) *target = parseFloat(*v, flag);
+    if (const std::string* v = flagValue(args, flag)) *target = floatArg(*v, flag);
   if (segments < 1.0f || segments > 256.0f || segments != std::floor(segments))
     throw Failure("--segments must be a whole number from 1 to 256");
 
-  auto control = readPoints(pos.front());
+  std::vector<Vec3> control;
+  for (const InputPoint& p : readPoints(pos.front(), 1.0e7))
+    control.push_back({static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)});
   if (control.size() < 3) throw Failure("a spline mesh needs at least 3 points, got {0}", control.size());
   if (control.size() * static_cast<std::size_t>(segments) > kMaxPoints)
     throw Failure("{0} points x {1} segments is more than {2} curve points; use fewer --segments", control.size(),
@@ -114,7 +110,9 @@ int runSplineMesh(const std::vector<std::string>& args) {
 }
 
 ToolCommand triangulateCommand{"triangulate", "POINTS.json",
-                               "ear-clip a polygon: triangle indices and its signed area", runTriangulate};
+                               "ear-clip a simple polygon (a repeated closing point is fine): triangle indices and "
+                               "its signed area; fails when the outline crosses itself",
+                               runTriangulate};
 ToolCommand splineMeshCommand{"splinemesh",
                               "POINTS.json --kind slab|flare|wall --out FILE.obj [--segments N] [--handle H] [--bevel B] "
                               "[--depth D] [--slope S] [--width W] [--height H]",

@@ -3,6 +3,10 @@
 #include <chrono>
 
 #include "data/preference_keys.hpp"
+#include "data/zel_player_data.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/core/math.hpp"
+#include "platform/core/scene_object.hpp"
 #include "platform/core/delegate.hpp"
 #include "platform/core/device.hpp"
 #include "platform/core/preferences.hpp"
@@ -13,6 +17,7 @@ namespace Kelvaro::Roadvex {
 using roadvex::platform::Delegate;
 using roadvex::platform::Preferences;
 using roadvex::platform::PublisherSdk;
+using roadvex::platform::fmath::saturate32;
 using Keys = PreferenceKeys;
 
 namespace {
@@ -30,6 +35,13 @@ std::int32_t ZelAnalyticsManager::DayNumber(const std::tm& local) {
   const c::sys_seconds epoch = c::sys_days{c::year{2018} / c::October / 31};
   const auto elapsed = when - epoch;
   return static_cast<std::int32_t>(elapsed.count() / 86400);  // truncates toward zero
+}
+
+ZelAnalyticsManager& ZelAnalyticsManager::EnsureInstance(roadvex::platform::Engine& engine) {
+  if (ZelAnalyticsManager* live = instance()) return *live;
+  roadvex::platform::SceneObject* object = engine.createObject("AnalyticsManager");
+  engine.keepAcrossSceneLoads(object);
+  return *object->addComponent<ZelAnalyticsManager>();
 }
 
 void ZelAnalyticsManager::onCreate() {
@@ -57,7 +69,6 @@ void ZelAnalyticsManager::UpdateCurrentDay(bool /*atAppStart*/) {
   gameNumber = Preferences::getInt(Keys::gameNumber, 0);
   adNumber = Preferences::getInt(Keys::adNumber, 0);
   rvNumber = Preferences::getInt(Keys::rvNumber, 0);
-  const std::int32_t levelCounter = Preferences::getInt(Keys::score, 0);
   std::int32_t installDay = today;
   if (Preferences::hasKey(Keys::installDay))
     installDay = Preferences::getInt(Keys::installDay, today);
@@ -67,7 +78,9 @@ void ZelAnalyticsManager::UpdateCurrentDay(bool /*atAppStart*/) {
   if (today == lastDay) return;
   Preferences::setInt(Keys::lastDay, today);
   if (kInsideEditor) return;
-  const float value = static_cast<float>(static_cast<std::int64_t>(levelCounter) + 1);
+  // The number of the level the player is on. ("score" would say the same if the game flow counted
+  // won levels there; it never does, so the event would always carry 1.)
+  const float value = static_cast<float>(ZelPlayerData::level());
   const char* name = nullptr;
   switch (day) {
     case 1: name = "D1-level"; break;
@@ -124,17 +137,17 @@ void ZelAnalyticsManager::LogCustomEvent(const std::string& /*name*/,
                                          const std::map<std::string, std::string>& /*parameters*/) {}
 
 void ZelAnalyticsManager::IncrementGamePlayedAndLogEvent() {
-  gameNumber += 1;
+  gameNumber = saturate32(static_cast<std::int64_t>(gameNumber) + 1);
   Preferences::setInt(Keys::gameNumber, gameNumber);
 }
 
 void ZelAnalyticsManager::didShowInterstitialAd() {
-  adNumber += 1;
+  adNumber = saturate32(static_cast<std::int64_t>(adNumber) + 1);
   Preferences::setInt(Keys::adNumber, adNumber);
 }
 
 void ZelAnalyticsManager::didShowRewardedVideo(const std::string& /*rvType*/) {
-  rvNumber += 1;
+  rvNumber = saturate32(static_cast<std::int64_t>(rvNumber) + 1);
   Preferences::setInt(Keys::rvNumber, rvNumber);
 }
 

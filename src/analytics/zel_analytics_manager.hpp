@@ -16,6 +16,8 @@ class ZelAnalyticsManager : public roadvex::platform::Component {
  public:
   // The live manager (empty once it is destroyed).
   static ZelAnalyticsManager* instance() { return _instance.get(); }
+  // The one manager of the run: the live one, or a new one on an object kept across scene loads.
+  static ZelAnalyticsManager& EnsureInstance(roadvex::platform::Engine& engine);
 
   // The local wall clock; tests replace it. Fields as std::tm (tm_year from 1900, tm_mon from 0).
   static inline std::function<std::tm()> localNow = [] {

@@ -48,6 +48,8 @@ AppOptions parseOptions(const std::vector<std::string>& args) {
     else if (a == "--levels") o.levels = parseCount(a, value());
     else if (a == "--language") o.language = value();
     else if (a == "--offline") o.offline = true;
+    else if (a == "--post-url") o.postUrl = value();
+    else if (a == "--post-salt-file") o.postSaltFile = value();
     else if (a == "--window") {
       const std::string& v = value();
       auto x = v.find('x');
@@ -92,6 +94,10 @@ Usage: roadvex [OPTIONS]
   --fullscreen        start in fullscreen (F11 toggles)
   --language LOCALE   use LOCALE (for example de_DE) instead of the system language
   --offline           act as if there were no network (the leaderboard shows "No connection")
+  --post-url URL      post every level result to URL, signed with the post salt (default:
+                      the preference "postUrl"; without either nothing is sent)
+  --post-salt-file F  read the post salt from F (default: $ROADVEX_POST_SALT, else the
+                      development salt)
   --version           print the version
   --help              this text
 )";

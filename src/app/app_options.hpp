@@ -22,6 +22,8 @@ struct AppOptions {
   bool fullscreen = false;
   std::optional<std::string> language;    // locale name overriding the system language
   bool offline = false;                   // report no network (the leaderboard shows "no connection")
+  std::optional<std::string> postUrl;     // post every level result there (none: nothing is sent)
+  std::optional<std::filesystem::path> postSaltFile;
   bool help = false;
   bool version = false;
 };

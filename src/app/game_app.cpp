@@ -7,9 +7,11 @@
 
 #include "app/game_trace.hpp"
 #include "app/input_script.hpp"
+#include "app/level_result_poster.hpp"
 #include "app/platform_services.hpp"
 #include "app/scene_registry.hpp"
 #include "app/trace.hpp"
+#include "data/zel_player_data.hpp"
 #include "platform/core/atomic_file.hpp"
 #include "platform/core/data_folder.hpp"
 #include "platform/core/device.hpp"
@@ -35,8 +37,6 @@ int runGame(const AppOptions& options) {
     std::fprintf(stderr, "roadvex: --screenshot needs a window; it cannot be used with --headless\n");
     return 2;
   }
-  std::unique_ptr<ScriptPlayer> script;
-  std::unique_ptr<PlatformServices> services;
   std::vector<ScriptCommand> commands;
   if (options.script) {
     auto text = readWholeFile(*options.script);
@@ -53,6 +53,7 @@ int runGame(const AppOptions& options) {
   }
 
   DataFolder::set(options.dataDir ? *options.dataDir : DataFolder::defaultPath());
+  removeLeftoverTemporaries(DataFolder::path());
   Preferences::reload();
   Resources::setRoot(options.assetsDir ? *options.assetsDir : std::filesystem::path(ROADVEX_ASSET_DIR));
   if (options.language) Device::overrideSystemLanguage(*options.language);
@@ -65,8 +66,13 @@ int runGame(const AppOptions& options) {
   int exitCode = 0;
   {
     Engine engine;
+    // Declared after the engine so that they are destroyed before it: their destructors detach
+    // systems from the engine.
+    std::unique_ptr<PlatformServices> services;
+    std::unique_ptr<ScriptPlayer> script;
     try {
       services = std::make_unique<PlatformServices>(engine, options);
+      LevelResultPoster::Install(engine, options);
     } catch (const std::exception& e) {
       std::fprintf(stderr, "roadvex: %s\n", e.what());
       Log::removeListener(errorListener);
@@ -95,7 +101,12 @@ int runGame(const AppOptions& options) {
       }
       if (script) script->update(Time::realtimeSinceStartup());
       services->beforeFrame();
-      engine.runFrame(frame);
+      {
+        // Everything one frame changes in the progress record (a purchase, a level's reward and
+        // the next level) reaches disk as one save, before the preferences that go with it.
+        Kelvaro::Roadvex::ZelPlayerData::SaveBatch oneSave;
+        engine.runFrame(frame);
+      }
       Preferences::flush();
     }
     if (options.screenshot && !services->saveScreenshot(*options.screenshot)) exitCode = 1;

@@ -121,6 +121,9 @@ void PlatformServices::pumpWindowEvents() {
         break;
       case WindowEventType::KeyUp: Input::feedKeyUp(e.key); break;
       case WindowEventType::Text: Input::feedText(e.text); break;
+      case WindowEventType::ControllerAxis: Input::feedAxis(e.key, e.value); break;
+      case WindowEventType::ControllerButtonDown: Input::feedButtonDown(e.key); break;
+      case WindowEventType::ControllerButtonUp: Input::feedButtonUp(e.key); break;
       case WindowEventType::None: break;
     }
   }

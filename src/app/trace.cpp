@@ -20,7 +20,8 @@ void Trace::emit(const std::string& event, const nlohmann::json& fields) {
   line["t"] = t;
   line["event"] = event;
   for (auto& [k, v] : fields.items()) line[k] = v;
-  std::string text = line.dump();
+  // Field texts may hold outside bytes: invalid UTF-8 is replaced rather than thrown on.
+  std::string text = line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
   std::fwrite(text.data(), 1, text.size(), stdout);
   std::fputc('\n', stdout);
   std::fflush(stdout);

@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "platform/core/json_reader.hpp"
+
 namespace Kelvaro::Roadvex {
 
 namespace {
@@ -24,7 +26,7 @@ void readInt(const nlohmann::json& in, const char* key, std::int32_t& target) {
       }
     }
   }
-  throw SaveDataError("Member \"{0}\" is not a 32-bit integer: {1}", key, it->dump());
+  throw SaveDataError("Member \"{0}\" is not a 32-bit integer: {1}", key, roadvex::platform::describeJson(*it));
 }
 
 void readString(const nlohmann::json& in, const char* key, std::string& target) {

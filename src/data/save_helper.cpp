@@ -2,6 +2,7 @@
 
 #include "platform/core/atomic_file.hpp"
 #include "platform/core/data_folder.hpp"
+#include "platform/core/json_reader.hpp"
 
 namespace Kelvaro::Roadvex {
 
@@ -30,13 +31,14 @@ nlohmann::json SaveHelper::parseFile(const std::filesystem::path& path) {
 }
 
 nlohmann::json SaveHelper::parseText(const std::string& text, const std::string& where) {
+  nlohmann::json j;
   try {
-    auto j = nlohmann::json::parse(text);
-    if (!j.is_object()) throw SaveDataError("Save file {0} does not hold a JSON object", where);
-    return j;
-  } catch (const nlohmann::json::exception& e) {
-    throw SaveDataError("Save file {0} is not valid JSON: {1}", where, e.what());
+    j = roadvex::platform::parseJson(text, "Save file " + where);
+  } catch (const roadvex::platform::JsonError& e) {
+    throw SaveDataError(e.what());
   }
+  if (!j.is_object()) throw SaveDataError("Save file {0} does not hold a JSON object", where);
+  return j;
 }
 
 }  // namespace Kelvaro::Roadvex

@@ -4,13 +4,17 @@
 #include <ctime>
 #include <filesystem>
 #include <limits>
+#include <optional>
 
 #include "data/preference_keys.hpp"
 #include "data/save_helper.hpp"
 #include "game/zel_game_globals.hpp"
 #include "platform/core/failure.hpp"
+#include "platform/core/atomic_file.hpp"
 #include "platform/core/log.hpp"
+#include "platform/core/math.hpp"
 #include "platform/core/preferences.hpp"
+#include "platform/core/save_status.hpp"
 #include "platform/core/time.hpp"
 
 namespace Kelvaro::Roadvex {
@@ -18,14 +22,29 @@ namespace Kelvaro::Roadvex {
 using roadvex::platform::Failure;
 using roadvex::platform::Log;
 using roadvex::platform::Preferences;
+using roadvex::platform::fmath::saturate32;
+using roadvex::platform::SaveStatus;
 using roadvex::platform::Time;
 using Keys = PreferenceKeys;
 
 namespace {
 
-// 32-bit two's-complement addition (wraps instead of overflowing).
+// 32-bit two's-complement addition (wraps instead of overflowing) for the counters that no one reads
+// as an amount.
 std::int32_t add32(std::int32_t a, std::int32_t b) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
+}
+
+// The record held in memory, for the data folder it was read from.
+struct ProgressCache {
+  std::filesystem::path file;
+  std::optional<SaveData::PlayerProgress> record;
+  bool dirty = false;
+  int batchDepth = 0;
+};
+ProgressCache& cache() {
+  static ProgressCache c;
+  return c;
 }
 
 std::string utcStamp() {
@@ -59,17 +78,71 @@ void ZelPlayerData::setUsername(const std::string& value) {
 }
 
 SaveData::PlayerProgress ZelPlayerData::PlayerProgress() {
+  ProgressCache& c = cache();
+  const auto file = SaveHelper::FilePath(SaveHelper::FileNames::PlayerProgress);
+  if (c.record && c.file == file) return *c.record;
+  if (c.dirty) SaveProgress();  // the data folder changed under a pending change
+  auto loaded = loadProgress(file);
+  c = ProgressCache{file, loaded.value_or(SaveData::PlayerProgress{}), !loaded, c.batchDepth};
+  // A missing or unreadable file is replaced by the new record at once (a batch defers it).
+  if (c.dirty && c.batchDepth == 0) SaveProgress();
+  return *c.record;
+}
+
+std::optional<SaveData::PlayerProgress> ZelPlayerData::loadProgress(const std::filesystem::path& file) {
   using F = SaveHelper::FileNames;
-  try {
-    return SaveHelper::GetSaveData<SaveData::PlayerProgress>(F::PlayerProgress);
-  } catch (const SaveDataError& e) {
-    quarantine(SaveHelper::FilePath(F::PlayerProgress), e.what());
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) return std::nullopt;
+  const auto size = std::filesystem::file_size(file, ec);
+  if (!ec && size > kMaxProgressFileBytes) {
+    quarantine(file, "it holds " + std::to_string(size) + " bytes, more than a progress record can");
+  } else {
+    try {
+      auto record = SaveHelper::GetSaveData<SaveData::PlayerProgress>(F::PlayerProgress);
+      if (record.level >= 1) {
+        record.coins = std::max(record.coins, 0);
+        return record;
+      }
+      quarantine(file, "its level " + std::to_string(record.level) + " is below 1");
+    } catch (const SaveDataError& e) {
+      quarantine(file, e.what());
+    }
   }
-  return SaveHelper::GetSaveData<SaveData::PlayerProgress>(F::PlayerProgress);
+  return std::nullopt;
 }
 
 void ZelPlayerData::setPlayerProgress(const SaveData::PlayerProgress& progress) {
-  SaveHelper::SetSaveData(progress, SaveHelper::FileNames::PlayerProgress);
+  ProgressCache& c = cache();
+  const auto file = SaveHelper::FilePath(SaveHelper::FileNames::PlayerProgress);
+  if (c.file != file && c.dirty) SaveProgress();
+  c.file = file;
+  c.record = progress;
+  c.dirty = true;
+  if (c.batchDepth == 0) SaveProgress();
+}
+
+void ZelPlayerData::SaveProgress() {
+  ProgressCache& c = cache();
+  if (!c.dirty || !c.record || !SaveStatus::mayRetry(c.file)) return;
+  try {
+    roadvex::platform::writeFileAtomically(c.file, SaveHelper::toJson(*c.record));
+    c.dirty = false;
+    SaveStatus::succeeded(c.file);
+  } catch (const std::exception& e) {
+    SaveStatus::failed(c.file, e.what());
+  }
+}
+
+void ZelPlayerData::ReloadProgress() {
+  SaveProgress();
+  ProgressCache& c = cache();
+  c = ProgressCache{{}, std::nullopt, false, c.batchDepth};
+}
+
+ZelPlayerData::SaveBatch::SaveBatch() { ++cache().batchDepth; }
+
+ZelPlayerData::SaveBatch::~SaveBatch() {
+  if (--cache().batchDepth == 0) SaveProgress();
 }
 
 void ZelPlayerData::setLives(float value) {
@@ -142,9 +215,10 @@ void ZelPlayerData::LevelStart() {
 }
 
 void ZelPlayerData::LevelUp() {
-  setLevel(add32(level(), 1));
+  SaveBatch oneSave;
+  setLevel(saturate32(static_cast<std::int64_t>(level()) + 1));
   levelRetries = 0;
-  setCoins(add32(coins(), _collectedCoins));
+  setCoins(saturate32(static_cast<std::int64_t>(coins()) + _collectedCoins));
 }
 
 void ZelPlayerData::LevelWon() {

@@ -1,10 +1,12 @@
 #pragma once
 // The player's progress and counters, process-wide. Values mirrored from the preferences are loaded
-// by Init (the game manager calls it at start-up); the progress record lives only in its save file
-// and is read and written on every access; the per-level counters live in memory.
+// by Init (the game manager calls it at start-up); the progress record is read from its save file
+// once, kept in memory and written whenever it changes; the per-level counters live in memory.
 //
 // Properties are getter/setter pairs: `coins()` / `setCoins(v)`, `level()` / `setLevel(v)`, ...
 #include <cstdint>
+#include <filesystem>
+#include <optional>
 #include <string>
 
 #include "data/save_data.hpp"
@@ -29,10 +31,30 @@ class ZelPlayerData {
   static std::string username();
   static void setUsername(const std::string& value);
 
-  // Reads the progress file afresh (creating it when missing). A file that cannot be parsed is
-  // moved aside as "PlayerProgress.json.corrupt-<timestamp>" and replaced by a new record.
+  // The progress record, read from its file on first use (creating the file when missing). A file
+  // that cannot be read as a record (not JSON, a level below 1, over kMaxProgressFileBytes) is moved
+  // aside as "PlayerProgress.json.corrupt-<timestamp>" and replaced by a new record. Negative coins
+  // read as 0.
   static SaveData::PlayerProgress PlayerProgress();
+  // Keeps the record and saves it, at once or when the open SaveBatch closes.
   static void setPlayerProgress(const SaveData::PlayerProgress& progress);
+
+  // While a batch is open, changes of the progress record stay in memory; closing the outermost
+  // batch writes them as one atomic replacement of the file, so one player action (a purchase, a
+  // level end) never reaches disk half done. The game loop opens one around every frame.
+  class SaveBatch {
+   public:
+    SaveBatch();
+    ~SaveBatch();
+    SaveBatch(const SaveBatch&) = delete;
+    SaveBatch& operator=(const SaveBatch&) = delete;
+  };
+  // Writes a pending change of the record. A failed write is reported through SaveStatus, kept
+  // pending and tried again at most once a second.
+  static void SaveProgress();
+  // Forgets the record held in memory (saving a pending change first); the next use reads the file.
+  static void ReloadProgress();
+  static constexpr std::uintmax_t kMaxProgressFileBytes = 1024 * 1024;
 
   static float lives() { return _lives; }
   static void setLives(float value);  // never below 0; raises ChangeLives
@@ -67,6 +89,9 @@ class ZelPlayerData {
   static std::int32_t GetSceneIndexForCurrentLevel();
 
  private:
+  // The record in `file`; nothing when there is no file or it was moved aside as unreadable.
+  static std::optional<SaveData::PlayerProgress> loadProgress(const std::filesystem::path& file);
+
   static inline std::string _username;
   static inline float _lives = 0.0f;
   static inline std::int32_t _collectedCoins = 0;

@@ -1,6 +1,7 @@
 #include "game/zel_game_settings.hpp"
 
 #include "platform/core/failure.hpp"
+#include "platform/core/json_reader.hpp"
 #include "platform/core/resources.hpp"
 
 namespace Kelvaro::Roadvex {
@@ -18,7 +19,7 @@ GamePropertyType readType(const nlohmann::json& v) {
     for (int i = 0; i < 6; ++i)
       if (v.get<std::string>() == names[i]) return static_cast<GamePropertyType>(i);
   }
-  throw Failure("ZelGameSettings: unknown property type {0}", v.dump());
+  throw Failure("ZelGameSettings: unknown property type {0}", roadvex::platform::describeJson(v));
 }
 
 roadvex::platform::Color readColor(const nlohmann::json& v) {

@@ -9,6 +9,8 @@
 #include "platform/core/engine.hpp"
 #include "platform/core/time.hpp"
 #include "ui/localized_text.hpp"
+#include "platform/input/input.hpp"
+#include "ui/steering_controls.hpp"
 
 namespace Kelvaro::Roadvex {
 using namespace roadvex::platform;
@@ -20,6 +22,7 @@ void GameScreen::Show() {
   }
   if (hideLabel_) stopRoutine(hideLabel_);
   hideLabel_ = startRoutine(HideLabelLater());
+  if (TextLabel* hint = tapLabel.get()) hint->object().setActive(true);
   ScreenScript::Show();
   if (TimerWidget* t = timerWidget.get()) t->StartTimer();
 }
@@ -36,6 +39,14 @@ Routine GameScreen::HideLabelLater() {
   co_await WaitSeconds{1.0f};
   hideLabel_ = 0;
   HideLabel();
+}
+
+void GameScreen::onUpdate() {
+  TextLabel* hint = tapLabel.get();
+  if (!active || !hint || !hint->object().activeSelf()) return;
+  // The press itself jumps the pointer to the finger; only a move after it is a drag.
+  const bool dragged = Input::pointerHeld() && !Input::pointerDown() && Input::pointerDelta().x != 0;
+  if (dragged || SteeringControls::Steering()) hint->object().setActive(false);
 }
 
 void GameScreen::HideLabel() {

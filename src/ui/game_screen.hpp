@@ -1,6 +1,7 @@
 #pragma once
-// The in-game screen: level label for a second, the countdown, the speed-line overlay, and a
-// looping tutorial gesture of the hand.
+// The in-game screen: level label for a second, the countdown, the speed-line overlay, the steering
+// hint (tapLabel) until the player first steers in the level, and a looping tutorial gesture of
+// the hand.
 #include "platform/ui/button.hpp"
 #include "platform/ui/canvas.hpp"
 #include "platform/ui/text_label.hpp"
@@ -32,6 +33,9 @@ class GameScreen : public ScreenScript<GameScreen> {
 
   roadvex::platform::Routine HideLabelLater();
   roadvex::platform::Routine TutorialRoutine();
+
+ protected:
+  void onUpdate() override;
 
  private:
   roadvex::platform::RoutineId hideLabel_ = 0;

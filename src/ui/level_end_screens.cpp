@@ -3,11 +3,13 @@
 #include "data/zel_player_data.hpp"
 #include "game/zel_game_globals.hpp"
 #include "platform/core/delegate.hpp"
+#include "platform/core/math.hpp"
 #include "platform/core/text_format.hpp"
 #include "ui/timer_widget.hpp"
 
 namespace Kelvaro::Roadvex {
 using namespace roadvex::platform;
+using fmath::saturate32;
 
 namespace {
 Delegate<void(std::int32_t)> timeLeftDelegate(LevelCompletedScreen* s) {
@@ -41,11 +43,15 @@ void LevelCompletedScreen::Show() {
 void LevelCompletedScreen::Setup() {
   const std::int32_t base = ZelGameGlobals::coinsPerLevelCompleted;
   const std::int32_t perSecond = ZelGameGlobals::coinsPerSecondRemaining;
-  const std::int32_t timeReward = timeLeft * perSecond;
+  // Sums saturate: a balance near the 32-bit limit stops there instead of wrapping negative.
+  const std::int32_t timeReward = saturate32(static_cast<std::int64_t>(timeLeft) * perSecond);
+  const std::int32_t reward = saturate32(static_cast<std::int64_t>(base) + timeReward);
   if (TextLabel* l = collectedMoneyAmountLabel.get()) l->setText(formatText("{0}", base));
   if (TextLabel* l = timeMultiplierLabel.get()) l->setText(formatText("{0}", timeReward));
-  if (TextLabel* l = totalRewardAmountLabel.get()) l->setText(formatText("${0}", base + timeReward));
-  ZelPlayerData::setCoins(ZelPlayerData::coins() + base + timeReward);
+  if (TextLabel* l = totalRewardAmountLabel.get()) l->setText(formatText("${0}", reward));
+  // The game manager levels up right after this screen shows; an open batch (the frame's) makes the
+  // reward and the new level one save.
+  ZelPlayerData::setCoins(saturate32(static_cast<std::int64_t>(ZelPlayerData::coins()) + reward));
 }
 
 Routine LevelCompletedScreen::ShowLabelLater() {

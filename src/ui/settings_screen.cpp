@@ -31,6 +31,11 @@ void SettingsScreen::takeMixerSnapshots() {
   if (!musicOffSnapshot) musicOffSnapshot = mixer.snapshot("MusicOff");
 }
 
+void SettingsScreen::paintSwitch(const SwitchFace& f, bool on) const {
+  if (Image* face = f.face.get()) face->color = on ? switchOnColor : switchOffColor;
+  if (Image* shadow = f.shadow.get()) shadow->color = on ? switchOnShadow : switchOffShadow;
+}
+
 void SettingsScreen::SetupScreen() {
   ScreenScript::SetupScreen();
   if (!IsRegistered()) return;
@@ -45,6 +50,7 @@ void SettingsScreen::setSoundOn(bool on) {
   _soundOn = on;
   storeFlag(PreferenceKeys::soundOn, on);
   showSwitch(soundIcon.get(), soundOnSprite, soundOffSprite, soundLabel.get(), "Sound", on);
+  paintSwitch(soundFace, on);
   UpdateSound();
 }
 
@@ -52,6 +58,7 @@ void SettingsScreen::setMusicOn(bool on) {
   _musicOn = on;
   storeFlag(PreferenceKeys::musicOn, on);
   showSwitch(musicIcon.get(), musicOnSprite, musicOffSprite, musicLabel.get(), "Music", on);
+  paintSwitch(musicFace, on);
   UpdateSound();
 }
 
@@ -59,6 +66,7 @@ void SettingsScreen::setVibrateOn(bool on) {
   _vibrateOn = on;
   storeFlag(PreferenceKeys::vibrateOn, on);
   showSwitch(vibrateIcon.get(), vibrateOnSprite, vibrateOffSprite, vibrateLabel.get(), "Vibrate", on);
+  paintSwitch(vibrateFace, on);
 }
 
 const AudioMixerSnapshot* SettingsScreen::SelectedSnapshot() const {

@@ -20,6 +20,15 @@ class SettingsScreen : public ScreenScript<SettingsScreen> {
   std::string soundOnSprite = "check", soundOffSprite = "cross";
   std::string vibrateOnSprite = "check", vibrateOffSprite = "cross";
   roadvex::platform::Ref<roadvex::platform::TextLabel> musicLabel, soundLabel, vibrateLabel, restoreLabel, versionLabel;
+  // A switch's button face and its shadow, coloured by the switch so that off looks off.
+  struct SwitchFace {
+    roadvex::platform::Ref<roadvex::platform::Image> face, shadow;
+  };
+  SwitchFace musicFace, soundFace, vibrateFace;
+  roadvex::platform::Color switchOnColor = roadvex::platform::Color::hex(0x2E86DE);
+  roadvex::platform::Color switchOnShadow = roadvex::platform::Color::hex(0x1C5FA3);
+  roadvex::platform::Color switchOffColor = roadvex::platform::Color::hex(0x6B7487);
+  roadvex::platform::Color switchOffShadow = roadvex::platform::Color::hex(0x4A5366);
   // Taken from AudioMixer::main() at setup when not set.
   const roadvex::platform::AudioMixerSnapshot* allOnSnapshot = nullptr;
   const roadvex::platform::AudioMixerSnapshot* allOffSnapshot = nullptr;
@@ -61,6 +70,7 @@ class SettingsScreen : public ScreenScript<SettingsScreen> {
 
  private:
   void takeMixerSnapshots();
+  void paintSwitch(const SwitchFace& face, bool on) const;
   bool _soundOn = true, _musicOn = true, _vibrateOn = true;
 };
 

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "analytics/zel_analytics_manager.hpp"
 #include "data/preference_keys.hpp"
+#include "data/zel_player_data.hpp"
 #include "platform/core/delegate.hpp"
 #include "platform/core/device.hpp"
 #include "platform/core/engine.hpp"
@@ -86,7 +88,10 @@ TEST_F(AnalyticsTest, FirstRunStoresKeysAndSendsNothing) {
 TEST_F(AnalyticsTest, MilestonesAreSentOnTheFirstUpdateOfTheirDay) {
   openOn(10);
   make()->UpdateCurrentDay(true);  // install day
-  Preferences::setInt(Keys::score, 4);
+  // The event carries the level the player is on; "score" (levels won) is never written by the
+  // game flow and does not decide it.
+  ZelPlayerData::setLevel(5);
+  Preferences::setInt(Keys::score, 9);
   struct Case { int monthDay; Events expected; };
   const Case cases[] = {
       {11, {{"D1-level", 5.0f}}}, {12, {{"D2-level", 5.0f}}}, {13, {{"D3-level", 5.0f}}},
@@ -195,4 +200,31 @@ TEST(DefaultPublisherSdkTest, InitialisesShortlyAfterStartAndLogsDesignEvents) {
   PublisherSdk::onDesignEvent -= tracer;
   EXPECT_EQ(dir.read("sdk-events.jsonl"), "{\"name\":\"D1-level\",\"value\":5.0}\n{\"name\":\"say \\\"hi\\\"\",\"value\":2.5}\n");
   EXPECT_EQ(traced, (std::vector<std::string>{"D1-level=5", "say \"hi\"=2"}));
+}
+
+TEST_F(AnalyticsTest, OneManagerServesTheWholeRunAcrossSceneLoads) {
+  engine.registerScene(2, "World", [](Engine& e) { ZelAnalyticsManager::EnsureInstance(e); });
+  engine.loadSceneNow(2);
+  ZelAnalyticsManager* first = ZelAnalyticsManager::instance();
+  ASSERT_NE(first, nullptr);
+  first->LevelStart(1);
+  for (int reload = 0; reload < 2; ++reload) {
+    engine.loadSceneNow(2);
+    engine.runFrame(1.0f / 60.0f);
+  }
+  EXPECT_EQ(ZelAnalyticsManager::instance(), first);
+  EXPECT_TRUE(first->levelStarted) << "a reload does not reopen the level for the day update";
+}
+
+TEST_F(AnalyticsTest, CountersStopAtTheLimitInsteadOfWrapping) {
+  const std::int32_t max = std::numeric_limits<std::int32_t>::max();
+  Preferences::setInt(Keys::gameNumber, max);
+  Preferences::setInt(Keys::adNumber, max);
+  auto* m = make();
+  m->LevelStart(1);
+  m->LevelCompleted(1);
+  m->didShowInterstitialAd();
+  EXPECT_EQ(m->gameNumber, max);
+  EXPECT_EQ(Preferences::getInt(Keys::gameNumber), max);
+  EXPECT_EQ(m->adNumber, max);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "data/preference_keys.hpp"
@@ -90,15 +91,24 @@ TEST_F(PlayerDataTest, LevelIsNeverStoredBelowOne) {
   EXPECT_EQ(ZelPlayerData::levelIndex(), 11);
 }
 
-TEST_F(PlayerDataTest, NegativeLevelIndexFromAnEditedFileFails) {
-  dir.write("PlayerProgress.json", R"({"level":-2})");
-  try {
-    ZelPlayerData::levelIndex();
-    FAIL();
-  } catch (const Failure& e) {
-    EXPECT_STREQ(e.what(), "LevelIndex (-3) is negative!");
+// A level below 1 can only come from an edited file: it is read as an unreadable record, moved
+// aside, and play starts from level 1 instead of failing on every start.
+TEST_F(PlayerDataTest, ALevelBelowOneFromAnEditedFileIsMovedAside) {
+  for (const char* text : {R"({"level":-2,"coins":70})", R"({"level":0})"}) {
+    roadvex::testing::TempDir fresh;
+    fresh.useAsDataFolder();
+    fresh.write("PlayerProgress.json", text);
+    EXPECT_EQ(ZelPlayerData::levelIndex(), 0) << text;
+    EXPECT_EQ(ZelPlayerData::GetSceneIndexForCurrentLevel(), 2);
+    EXPECT_EQ(ZelPlayerData::coins(), 0);
+    int aside = 0;
+    for (auto& e : std::filesystem::directory_iterator(fresh.path()))
+      if (e.path().filename().string().rfind("PlayerProgress.json.corrupt-", 0) == 0) {
+        ++aside;
+        EXPECT_EQ(fresh.read(e.path().filename().string()), text);
+      }
+    EXPECT_EQ(aside, 1) << text;
   }
-  EXPECT_THROW(ZelPlayerData::GetSceneIndexForCurrentLevel(), Failure);
 }
 
 TEST_F(PlayerDataTest, SceneIndexCyclesThroughThreeWorldsFiveLevelsEach) {

@@ -5,13 +5,18 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "data/save_helper.hpp"
 #include "data/zel_player_data.hpp"
 #include "platform/core/failure.hpp"
+#include "platform/core/data_folder.hpp"
+#include "platform/core/delegate.hpp"
 #include "platform/core/log.hpp"
+#include "platform/core/save_status.hpp"
 #include "support/temp_dir.hpp"
 
 using namespace Kelvaro::Roadvex;
@@ -161,6 +166,7 @@ TEST_F(SaveFilesTest, CorruptProgressIsMovedAsideWithOneLogLineAndPlayGoesOn) {
   for (const char* text : bad) {
     for (auto& e : fs::directory_iterator(dir.path())) fs::remove(e.path());
     dir.write("PlayerProgress.json", text);
+    ZelPlayerData::ReloadProgress();
     LogCapture log;
     EXPECT_EQ(ZelPlayerData::level(), 1) << text;
     ASSERT_EQ(log.lines.size(), 1u) << text;
@@ -195,4 +201,98 @@ TEST_F(SaveFilesTest, EveryTruncationOfAFileEitherReadsOrFailsCleanly) {
     }
   }
   EXPECT_EQ(parsed, 1);
+}
+
+// The record is read once and kept: later reads do not see the file, so a huge or slow file costs
+// one read per run, not one per access.
+TEST_F(SaveFilesTest, TheRecordIsReadOnceAndWrittenOnChange) {
+  dir.write("PlayerProgress.json", R"({"level":4,"coins":90})");
+  EXPECT_EQ(ZelPlayerData::coins(), 90);
+  dir.write("PlayerProgress.json", "garbage");
+  EXPECT_EQ(ZelPlayerData::level(), 4);
+  EXPECT_EQ(ZelPlayerData::coins(), 90);
+  ZelPlayerData::setCoins(95);
+  EXPECT_EQ(dir.read("PlayerProgress.json"),
+            R"({"level":4,"lives":0,"coins":95,"upgrades":{"speedLevel":0,"damageLevel":0}})");
+}
+
+TEST_F(SaveFilesTest, OversizedOrNegativeValuesAreHandledOnLoad) {
+  // Over the size limit: moved aside unread, like any unreadable record.
+  std::string huge = R"({"coins":5,"pad":")" + std::string(ZelPlayerData::kMaxProgressFileBytes, 'x') + "\"}";
+  dir.write("PlayerProgress.json", huge);
+  LogCapture log;
+  EXPECT_EQ(ZelPlayerData::coins(), 0);
+  ASSERT_EQ(log.lines.size(), 1u);
+  EXPECT_NE(log.lines[0].find("bytes"), std::string::npos) << log.lines[0];
+  EXPECT_EQ(files().size(), 2u);
+  // A negative balance from an edited file reads as 0.
+  dir.write("PlayerProgress.json", R"({"level":3,"coins":-500})");
+  ZelPlayerData::ReloadProgress();
+  EXPECT_EQ(ZelPlayerData::coins(), 0);
+  EXPECT_EQ(ZelPlayerData::level(), 3);
+}
+
+// A purchase or a level end changes the record several times; inside a batch they reach the file as
+// one replacement when the batch closes.
+TEST_F(SaveFilesTest, ChangesInsideABatchAreOneSave) {
+  ZelPlayerData::setCoins(3000);
+  const std::string before = dir.read("PlayerProgress.json");
+  {
+    ZelPlayerData::SaveBatch outer;
+    ZelPlayerData::setCoins(2000);
+    {
+      ZelPlayerData::SaveBatch inner;
+      auto p = ZelPlayerData::PlayerProgress();
+      p.upgrades.speedLevel = 1;
+      ZelPlayerData::setPlayerProgress(p);
+    }
+    EXPECT_EQ(dir.read("PlayerProgress.json"), before) << "nothing is written while a batch is open";
+    EXPECT_EQ(ZelPlayerData::coins(), 2000) << "readers see the change at once";
+  }
+  EXPECT_EQ(dir.read("PlayerProgress.json"),
+            R"({"level":1,"lives":0,"coins":2000,"upgrades":{"speedLevel":1,"damageLevel":0}})");
+}
+
+TEST_F(SaveFilesTest, LevelUpAndRewardsSaturateAtTheLimit) {
+  const std::int32_t max = std::numeric_limits<std::int32_t>::max();
+  dir.write("PlayerProgress.json", "{\"level\":" + std::to_string(max) + ",\"coins\":" + std::to_string(max - 10) + "}");
+  ZelPlayerData::setCollectedCoins(400);
+  ZelPlayerData::LevelUp();
+  EXPECT_EQ(ZelPlayerData::level(), max);
+  EXPECT_EQ(ZelPlayerData::coins(), max);
+  ZelPlayerData::ReloadProgress();
+  EXPECT_EQ(ZelPlayerData::coins(), max) << "the saved balance is the saturated one";
+}
+
+// With a file where the data folder should be, saving fails: the record stays in memory, the
+// failure is logged once and shown through SaveStatus, and writes are retried at most once a second.
+TEST_F(SaveFilesTest, AFolderThatCannotBeWrittenIsReportedOnceAndRetried) {
+  roadvex::platform::SaveStatus::reset();
+  fs::path blocked = dir / "blocked";
+  dir.write("blocked", "not a folder");
+  roadvex::platform::DataFolder::set(blocked);
+  LogCapture log;
+  int changes = 0;
+  auto onChange = roadvex::platform::Delegate<void()>::callable([&] { ++changes; });
+  roadvex::platform::SaveStatus::Changed += onChange;
+  for (int i = 0; i < 50; ++i) ZelPlayerData::setCoins(i);
+  EXPECT_EQ(ZelPlayerData::coins(), 49);
+  std::size_t errors = 0;
+  for (auto& line : log.lines) errors += line.find("Cannot write") != std::string::npos;
+  EXPECT_EQ(errors, 1u);
+  EXPECT_EQ(changes, 1);
+  const std::string problem = roadvex::platform::SaveStatus::problem();
+  EXPECT_EQ(problem.rfind("Progress cannot be saved in " + blocked.string(), 0), 0u) << problem;
+
+  fs::remove(blocked);
+  fs::create_directory(blocked);
+  ZelPlayerData::SaveProgress();
+  EXPECT_FALSE(fs::exists(blocked / "PlayerProgress.json")) << "no retry within a second of the failure";
+  std::this_thread::sleep_for(roadvex::platform::SaveStatus::kRetryInterval);
+  ZelPlayerData::SaveProgress();
+  EXPECT_EQ(changes, 2);
+  EXPECT_EQ(roadvex::platform::SaveStatus::problem(), "");
+  auto saved = nlohmann::json::parse(dir.read("blocked/PlayerProgress.json"));
+  EXPECT_EQ(saved["coins"], 49);
+  roadvex::platform::SaveStatus::Changed -= onChange;
 }

@@ -10,6 +10,7 @@
 
 #include "support/temp_dir.hpp"
 #include "support/tool_runner.hpp"
+#include "track/map_import/mercator_projection.hpp"
 #include "track/map_import/osm2vialith.hpp"
 #include "track/map_import/osm_parser.hpp"
 #include "track/road/road_json.hpp"
@@ -88,4 +89,78 @@ TEST_F(MapTool, SummaryAndErrors) {
   ASSERT_EQ(r.status, 0);
   const double lat = nlohmann::json::parse(r.out)["lat"];
   EXPECT_NEAR(lat, 0.0, 1e-12);
+}
+
+TEST_F(MapTool, AClippedCityExtractKeepsTheStreetsInsideIt) {
+  const std::string city = (roadvex::testing::sourceDir() / "tests/map_import/data/clipped_city.osm").string();
+  ToolRun r = runTool("osm \"" + city + "\"", dir / "err.txt");
+  ASSERT_EQ(r.status, 0) << dir.read("err.txt");
+  auto j = nlohmann::json::parse(r.out);
+  ASSERT_EQ(j["roads"].size(), 3u) << "Ackerstraße leaves the extract; the building is no road";
+  EXPECT_EQ(j["roads"][0]["id"], 5001);
+  EXPECT_EQ(j["roads"][2]["id"], -7) << "a new way of an editor keeps its negative id";
+  EXPECT_EQ(j["skipped"], 1);
+  EXPECT_NE(dir.read("err.txt").find("skipped 1 road"), std::string::npos) << dir.read("err.txt");
+  EXPECT_NE(dir.read("err.txt").find("5003"), std::string::npos) << dir.read("err.txt");
+
+  for (const char* way : {"--longest", "--way -7", "--way 5002"}) {
+    const fs::path road = dir / "street.json";
+    r = runTool("osm2road \"" + city + "\" " + way + " --out \"" + road.string() + "\"", dir / "err.txt");
+    ASSERT_EQ(r.status, 0) << way << ": " << dir.read("err.txt");
+    EXPECT_NO_THROW(loadRoadFile(road)) << way;
+    fs::remove(road);
+  }
+  r = runTool("osm2road \"" + city + "\" --way 5003 --out \"" + (dir / "x.json").string() + "\"", dir / "err.txt");
+  EXPECT_NE(r.status, 0);
+  EXPECT_NE(dir.read("err.txt").find("outside the map"), std::string::npos) << dir.read("err.txt");
+}
+
+TEST_F(MapTool, Osm2RoadWritesOnlyFilesTheRoadReaderTakes) {
+  // A way across the 180th meridian (Taveuni, Fiji), and a map whose two streets lie in Lisbon and
+  // Moscow, so that each is millions of metres from the map's centre.
+  dir.write("dateline.osm", "<osm><node id=\"1\" lat=\"-16.80\" lon=\"179.9990\"/><node id=\"2\" lat=\"-16.80\" "
+                            "lon=\"-179.9990\"/><way id=\"3\"><nd ref=\"1\"/><nd ref=\"2\"/><tag k=\"highway\" "
+                            "v=\"primary\"/></way></osm>");
+  dir.write("far.osm", "<osm><node id=\"1\" lat=\"38.7100\" lon=\"-9.1400\"/><node id=\"2\" lat=\"38.7110\" lon=\"-9.1390\"/>"
+                       "<node id=\"3\" lat=\"55.7500\" lon=\"37.6200\"/><node id=\"4\" lat=\"55.7510\" lon=\"37.6210\"/>"
+                       "<way id=\"5\"><nd ref=\"1\"/><nd ref=\"2\"/><tag k=\"highway\" v=\"residential\"/></way>"
+                       "<way id=\"6\"><nd ref=\"3\"/><nd ref=\"4\"/><tag k=\"highway\" v=\"residential\"/></way></osm>");
+  const struct { const char* file; const char* mention; } cases[] = {{"dateline.osm", "180th meridian"},
+                                                                     {"far.osm", "does not fit in a road file"}};
+  for (const auto& c : cases) {
+    const fs::path out = dir / "road.json";
+    ToolRun r = runTool("osm2road \"" + (dir / c.file).string() + "\" --out \"" + out.string() + "\"", dir / "err.txt");
+    EXPECT_NE(r.status, 0) << c.file;
+    EXPECT_NE(dir.read("err.txt").find(c.mention), std::string::npos) << dir.read("err.txt");
+    EXPECT_FALSE(fs::exists(out)) << c.file;
+  }
+}
+
+TEST_F(MapTool, MercatorRejectsPointsOffTheGlobe) {
+  for (const char* args : {"mercator 181 0", "mercator -180.5 10", "mercator 0 90.01", "mercator 10 -91",
+                           "mercator --inverse 20037509 0"}) {
+    ToolRun r = runTool(args, dir / "err.txt");
+    EXPECT_NE(r.status, 0) << args;
+    EXPECT_NE(dir.read("err.txt").find("must lie between"), std::string::npos) << args << ": " << dir.read("err.txt");
+  }
+  ToolRun r = runTool("mercator 13.404954 52.520008", dir / "err.txt");
+  ASSERT_EQ(r.status, 0) << dir.read("err.txt");
+  EXPECT_NEAR(nlohmann::json::parse(r.out)["y"].get<double>(), MercatorProjection::latToY(52.520008), 1e-6);
+}
+
+TEST_F(MapTool, TrueSizeMakesAUnitAMetreOnTheGround) {
+  // A street due north at latitude 60, 0.01 degrees long: 1114.1 m along the WGS 84 meridian, twice
+  // that in projected metres.
+  dir.write("north.osm", "<osm><node id=\"1\" lat=\"59.995\" lon=\"10.0\"/><node id=\"2\" lat=\"60.005\" lon=\"10.0\"/>"
+                         "<way id=\"3\"><nd ref=\"1\"/><nd ref=\"2\"/><tag k=\"highway\" v=\"primary\"/></way></osm>");
+  const std::string in = (dir / "north.osm").string(), out = (dir / "north.json").string();
+  ToolRun r = runTool("osm2road \"" + in + "\" --true-size --out \"" + out + "\"", dir / "err.txt");
+  ASSERT_EQ(r.status, 0) << dir.read("err.txt");
+  EXPECT_NEAR(nlohmann::json::parse(r.out)["length"].get<double>(), 1114.1, 1.0);
+  const RoadData road = loadRoadFile(out);
+  ASSERT_EQ(road.markers.size(), 2u);
+  EXPECT_NEAR(Vec3::distance(road.markers[0].position, road.markers[1].position), 1114.1f, 1.0f);
+  r = runTool("osm2road \"" + in + "\" --out \"" + out + "\"", dir / "err.txt");
+  ASSERT_EQ(r.status, 0) << dir.read("err.txt");
+  EXPECT_NEAR(nlohmann::json::parse(r.out)["length"].get<double>(), 2 * 1114.1, 10.0) << "projected metres";
 }

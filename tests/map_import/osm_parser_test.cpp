@@ -44,12 +44,13 @@ TEST(OSMParser, ReadsTheTownFixture) {
   EXPECT_EQ(map.roads[0].ID, 1001u);
   EXPECT_EQ(map.roads[0].roadType, "secondary");
   EXPECT_EQ(map.roads[1].roadType, "residential");
-  EXPECT_EQ(map.roads[1].NodeIDs, (std::vector<std::uint64_t>{103, 201, 202, 203, 204}));
+  EXPECT_EQ(map.roads[1].NodeIDs, (std::vector<std::int64_t>{103, 201, 202, 203, 204}));
   EXPECT_EQ(map.roads[3].roadType, "footway");
   const OsmNode& n = map.node(101);
-  EXPECT_FLOAT_EQ(n.X, static_cast<float>(MercatorProjection::lonToX(-0.129f)));
-  EXPECT_FLOAT_EQ(n.Y, static_cast<float>(MercatorProjection::latToY(51.501f)));
-  EXPECT_EQ(static_cast<Vec3>(n), (Vec3{n.X, 0, n.Y}));
+  // Degrees are read and projected in double precision.
+  EXPECT_DOUBLE_EQ(n.X, MercatorProjection::lonToX(-0.129));
+  EXPECT_DOUBLE_EQ(n.Y, MercatorProjection::latToY(51.501));
+  EXPECT_EQ(static_cast<Vec3>(n), (Vec3{static_cast<float>(n.X), 0, static_cast<float>(n.Y)}));
   // The centre is the middle of the roads' box: west end at -0.129, roundabout east edge at -0.1203,
   // river path south at 51.5002, lane end north at 51.5035.
   EXPECT_NEAR(map.center.x, (MercatorProjection::lonToX(-0.129) + MercatorProjection::lonToX(-0.1203)) / 2, 0.5);
@@ -67,16 +68,15 @@ TEST(OSMParser, NoHighwaysNoRoadsAndLaterNodesReplaceEarlierOnes) {
   EXPECT_TRUE(map.roads.empty());
   EXPECT_EQ(map.center, Vec3{});
   ASSERT_EQ(map.nodes.size(), 2u);
-  EXPECT_FLOAT_EQ(map.node(1).X, static_cast<float>(MercatorProjection::lonToX(21)));
+  EXPECT_DOUBLE_EQ(map.node(1).X, MercatorProjection::lonToX(21));
 }
 
 TEST(OSMParser, MalformedFilesFailNamingTheElement) {
   const struct { const char* text; const char* mustMention[3]; } cases[] = {
-      {R"(<node id="1" lat="1" lon="1"/><way id="7"><nd ref="1"/><nd ref="99"/><tag k="highway" v="service"/></way>)",
-       {"way 7", "node 99", "does not contain"}},
       {R"(<node id="2" lat="north" lon="1"/>)", {"node 2", "\"lat\"", "not a number"}},
       {R"(<node id="3" lat="1.5"/>)", {"node 3", "\"lon\"", "missing"}},
-      {R"(<node id="-4" lat="1" lon="1"/>)", {"node -4", "\"id\"", "not a number"}},
+      {R"(<node id="4x" lat="1" lon="1"/>)", {"node 4x", "\"id\"", "not a number"}},
+      {R"(<node id="11" lat="90.5" lon="1"/>)", {"node 11", "\"lat\"", "out of range"}},
       {R"(<node id="5" lat="1e999" lon="1"/>)", {"node 5", "\"lat\"", "not a number"}},
       {R"(<node id="6" lat="nan" lon="1"/>)", {"node 6", "\"lat\"", "not a number"}},
       {R"(<node id="10" lat="1" lon="180.5"/>)", {"node 10", "\"lon\"", "out of range"}},
@@ -173,4 +173,56 @@ TEST(OSM2Vialith, LaneScaleRoundaboutAndLongest) {
 
   OSMParser degenerate(osm(R"(<node id="1" lat="1" lon="1"/><way id="3"><nd ref="1"/><nd ref="1"/><tag k="highway" v="x"/></way>)"));
   EXPECT_THROW(OSM2Vialith::ToRoad(degenerate, degenerate.roads[0], 1, 1), OsmError);
+}
+
+TEST(OSMParser, AClippedExtractSkipsTheWaysThatLeaveIt) {
+  OSMParser map(readFixture("clipped_city.osm"));
+  ASSERT_EQ(map.roads.size(), 3u);
+  EXPECT_EQ(map.skippedRoads, (std::vector<std::int64_t>{5003}));
+  EXPECT_EQ(map.skippedRoadsNote(), "skipped 1 road that refers to nodes outside the map (way 5003)");
+  const OsmWay& drive = map.roads[2];
+  EXPECT_EQ(drive.ID, -7);
+  EXPECT_EQ(drive.NodeIDs, (std::vector<std::int64_t>{-1, -2, -3, -4}));
+  EXPECT_DOUBLE_EQ(map.node(-1).X, MercatorProjection::lonToX(13.4));
+  // The centre only covers the roads that were kept: the lost street's nodes run further north.
+  const OsmNode& north = map.node(3000203);
+  EXPECT_LT(map.center.z, north.Y);
+  // Relative positions keep sub-metre detail at city coordinates (about 6.9e6 m north).
+  const auto pts = map.roadPoints(map.roads[0], map.center);
+  const OsmNode& first = map.node(map.roads[0].NodeIDs[0]);
+  EXPECT_NEAR(pts[0].x, first.X - static_cast<double>(map.center.x), 1e-3);
+  EXPECT_NEAR(pts[0].z, first.Y - static_cast<double>(map.center.z), 1e-3);
+}
+
+TEST(OSM2Vialith, CloselySpacedNodesFarNorthKeepTheirHeading) {
+  // A straight street running north-east at latitude 60 with a node every 2.2 m, as curves and
+  // crossings are mapped; its northing is about 8.4e6 m.
+  std::string body;
+  for (int k = 0; k < 12; ++k)
+    body += "<node id=\"" + std::to_string(k + 1) + "\" lat=\"" + std::to_string(60.0 + k * 0.00002) + "\" lon=\"" +
+            std::to_string(10.0 + k * 0.00004) + "\"/>";
+  body += "<way id=\"50\">";
+  for (int k = 0; k < 12; ++k) body += "<nd ref=\"" + std::to_string(k + 1) + "\"/>";
+  body += "<tag k=\"highway\" v=\"residential\"/></way>";
+  OSMParser map(osm(body));
+  RoadData road = OSM2Vialith::ToRoad(map, map.roads[0], 1.0f, 6.0f);
+  ASSERT_EQ(road.markers.size(), 12u);
+  for (const RoadMarkerData& m : road.markers) EXPECT_NEAR(m.yaw, road.markers[0].yaw, 0.2f);
+  EXPECT_NEAR(road.markers[0].yaw, 315.0f, 2.0f) << "north-east: road direction (cos, 0, -sin) = (0.7, 0, 0.7)";
+  for (std::size_t i = 1; i < road.markers.size(); ++i)
+    EXPECT_NEAR(Vec3::distance(road.markers[i].position, road.markers[i - 1].position), 6.3f, 0.1f) << i;
+}
+
+TEST(OSMParser, ObjectsDeletedInAnEditorAreNotPartOfTheMap) {
+  // As an editor saves a file before upload (single quotes, action='delete'), and as the map's
+  // history lists a removed node: visible, without coordinates.
+  OSMParser map(osm(R"(<node id='1' lat='52.5' lon='13.4'/><node id='2' lat='52.501' lon='13.4'/>
+    <node id='3' lat='52.502' lon='13.4' action='delete'/><node id="4" visible="false" version="3"/>
+    <way id='10' action='delete'><nd ref='1'/><nd ref='2'/><tag k='highway' v='residential'/></way>
+    <way id='11'><nd ref='1'/><nd ref='2'/><tag k='highway' v='footway'/></way>
+    <way id='12'><nd ref='2'/><nd ref='3'/><tag k='highway' v='service'/></way>)"));
+  EXPECT_EQ(map.nodes.size(), 2u);
+  ASSERT_EQ(map.roads.size(), 1u);
+  EXPECT_EQ(map.roads[0].ID, 11);
+  EXPECT_EQ(map.skippedRoads, (std::vector<std::int64_t>{12})) << "its end node was deleted";
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "platform/core/device.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/time.hpp"
@@ -114,6 +116,38 @@ TEST_F(InputTest, KeysByCaseInsensitiveName) {
   EXPECT_FALSE(Input::keyHeld("t"));
   Input::advanceFrame();
   EXPECT_FALSE(Input::keyUp("t"));
+}
+
+TEST_F(InputTest, ControllerButtonsHaveEdgesApartFromKeys) {
+  Input::feedButtonDown("A");
+  Input::advanceFrame();
+  EXPECT_TRUE(Input::buttonDown("a"));
+  EXPECT_TRUE(Input::buttonHeld("A"));
+  EXPECT_FALSE(Input::keyHeld("a")) << "controller A is not the keyboard's A";
+  Input::advanceFrame();
+  EXPECT_FALSE(Input::buttonDown("A"));
+  Input::feedButtonUp("A");
+  Input::feedButtonUp("B");  // never pressed
+  Input::advanceFrame();
+  EXPECT_TRUE(Input::buttonUp("A"));
+  EXPECT_FALSE(Input::buttonUp("B"));
+  EXPECT_FALSE(Input::buttonHeld("A"));
+}
+
+TEST_F(InputTest, AxesHoldTheirLastClampedValue) {
+  EXPECT_EQ(Input::axis("LeftX"), 0.0f) << "no controller: centred";
+  Input::feedAxis("LeftX", 0.25f);
+  EXPECT_EQ(Input::axis("LeftX"), 0.0f) << "fed values wait for the frame to advance";
+  Input::feedAxis("LeftX", -0.5f);
+  Input::feedAxis("lefty", 7.0f);
+  Input::advanceFrame();
+  EXPECT_FLOAT_EQ(Input::axis("leftx"), -0.5f) << "the last value of the frame counts";
+  EXPECT_FLOAT_EQ(Input::axis("LeftY"), 1.0f);
+  Input::advanceFrame();
+  EXPECT_FLOAT_EQ(Input::axis("LeftX"), -0.5f);
+  Input::feedAxis("LeftX", std::numeric_limits<float>::quiet_NaN());
+  Input::advanceFrame();
+  EXPECT_EQ(Input::axis("LeftX"), 0.0f);
 }
 
 TEST_F(InputTest, TypedTextIsKeptForOneFrame) {

@@ -135,6 +135,15 @@ TEST(CanvasScale, FollowsWidthHeightOrTheirLogBlend) {
         << c.screen.x << "x" << c.screen.y << " match " << c.match;
 }
 
+TEST(CanvasScale, ExpandTakesTheSmallerRatioSoTheReferenceFitsInside) {
+  const std::pair<Vec2, float> cases[] = {
+      {{540, 960}, 0.5f}, {{1920, 1080}, 0.5625f}, {{360, 800}, 1.0f / 3}, {{700, 394}, 0.2052083f}, {{0, 0}, 1},
+  };
+  for (const auto& [screen, factor] : cases)
+    EXPECT_NEAR(Canvas::scaleFactorFor(screen, {1080, 1920}, 0, CanvasScreenMatch::Expand), factor, 1e-5)
+        << screen.x << "x" << screen.y;
+}
+
 TEST_F(UiTest, RootCanvasCoversTheScreenInReferenceUnits) {
   Device::setScreenSize({1080, 1080});
   Canvas* cv = Ui::createCanvas(engine(), "c", {1080, 1920}, 1);

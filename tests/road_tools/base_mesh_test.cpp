@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/engine.hpp"
+#include "platform/core/failure.hpp"
 #include "road_tools/base_mesh/base_mesh.hpp"
 #include "support/temp_dir.hpp"
 #include "support/tool_runner.hpp"
@@ -134,6 +135,27 @@ TEST(FlatnessMap, TransitionRunsBetweenTheFlatnessOfItsNeighbours) {
   EXPECT_FLOAT_EQ(loop.front().endFlatness, 0.2f);
 }
 
+TEST(BaseMesh, ARoadTooLongForTheSampleLimitFailsBeforeAllocating) {
+  // A legal road file: a loop round a square 2000 km across, 8e6 units long.
+  RoadData road;
+  road.closed = true;
+  for (auto [x, z] : {std::pair{-1e6f, -1e6f}, {1e6f, -1e6f}, {1e6f, 1e6f}, {-1e6f, 1e6f}}) {
+    RoadMarkerData m;
+    m.position = {x, 0, z};
+    road.markers.push_back(m);
+  }
+  Strip s;
+  try {
+    CreateBaseMeshQuad(roadMarkerPoses(road), true, {}, s.vertices, s.quads, s.positions, 12);
+    ADD_FAILURE() << "built a base mesh of " << s.vertices.size() << " vertices";
+  } catch (const roadvex::platform::Failure& e) {
+    EXPECT_NE(std::string(e.what()).find("more than 4000000"), std::string::npos) << e.what();
+  }
+  EXPECT_TRUE(s.vertices.capacity() == 0 && s.quads.capacity() == 0) << "nothing was allocated";
+  EXPECT_THROW(roadMidline(road, 1.0f), roadvex::platform::Failure);
+  EXPECT_LE(roadMidline(road, -1.0f).size(), 600u) << "the automatic spacing still works";
+}
+
 // The command-line tool over the same code (skipped when the tool has not been built).
 class RoadToolCommand : public ::testing::Test {
  protected:
@@ -172,6 +194,18 @@ TEST_F(RoadToolCommand, MidlineBaseMeshAndTrack) {
   EXPECT_NE(status, 0);
   run("midline " + (dir_ / "new.json").string() + " --resolution 0", status);
   EXPECT_NE(status, 0);
+}
+
+TEST_F(RoadToolCommand, AHugeRoadFailsClearlyInsteadOfEatingMemory) {
+  dir_.write("huge.json", R"({"closed": true, "markers": [{"position": [-1e6, 0, -1e6]}, {"position": [1e6, 0, -1e6]},
+                                 {"position": [1e6, 0, 1e6]}, {"position": [-1e6, 0, 1e6]}]})");
+  const std::string huge = (dir_ / "huge.json").string();
+  for (const std::string args : {"midline " + huge + " --resolution 0.01", "basemesh " + huge}) {
+    const roadvex::testing::ToolRun r = roadvex::testing::runTool(args, dir_ / "err.txt");
+    EXPECT_NE(r.status, 0) << args;
+    EXPECT_TRUE(r.out.empty());
+    EXPECT_NE(dir_.read("err.txt").find("more than 4000000"), std::string::npos) << dir_.read("err.txt");
+  }
 }
 
 }  // namespace

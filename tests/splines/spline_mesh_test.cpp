@@ -70,6 +70,22 @@ TEST(ZelTriangulator, ConcaveAndDegenerateInputs) {
   EXPECT_TRUE(ZelTriangulator(std::vector<Vec2>{{0, 0}, {1, 1}}).Triangulate().empty());
 }
 
+TEST(ZelTriangulator, ClosedRingsAndOutlinesFarFromTheOrigin) {
+  // A square whose first corner is repeated at the end, and a 2 x 1 outline about 2e6 units out:
+  // its area, summed in float, drowned in the rounding of the 4e12 products.
+  const std::vector<Vec2> ring{{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}};
+  EXPECT_EQ(ZelTriangulator(ring).Triangulate().size(), 6u);
+  const float x = 2000000.0f, y = 2000000.0f;
+  const std::vector<Vec2> far{{x, y}, {x + 2, y}, {x + 2, y + 1}, {x + 1, y + 0.5f}, {x, y + 1}};
+  ZelTriangulator t(far);
+  EXPECT_FLOAT_EQ(t.Area(), 1.5f);
+  auto idx = t.Triangulate();
+  ASSERT_EQ(idx.size(), 9u);
+  float covered = 0;
+  for (std::size_t i = 0; i < idx.size(); i += 3) covered += -0.5f * cross(far, idx[i], idx[i + 1], idx[i + 2]);
+  EXPECT_FLOAT_EQ(covered, 1.5f) << "no triangle outside the outline";
+}
+
 TEST(ZelTriangulator, SelfIntersectingPolygonStopsWithPartialCap) {
   // A bow tie with an extra corner: the crossing leaves ears that cannot be cut.
   std::vector<Vec2> p{{0, 0}, {4, 4}, {4, 0}, {0, 4}, {-1, 2}};

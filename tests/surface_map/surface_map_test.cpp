@@ -156,6 +156,23 @@ TEST(QuorraArea, ConcaveOutlineCoversItsArea) {
   }
 }
 
+TEST(QuorraArea, SmallOutlinesInMapCoordinatesKeepTheirWinding) {
+  // A 2.6 m² triangle at Berlin's projected coordinates (about 1.5e6, 6.9e6), in both windings: the
+  // float sum of its winding test came out 0 for one of them, and the area vanished.
+  std::vector<Vec3> tri{{1492180.0f, 0, 6894562.0f}, {1492181.5f, 0, 6894560.5f}, {1492185.0f, 0, 6894560.5f}};
+  for (int pass = 0; pass < 2; ++pass) {
+    bool whole = false;
+    const auto tris = QuorraArea::TrianglesOf(tri, SurfaceType::SAND, &whole);
+    ASSERT_EQ(tris.size(), 1u) << "pass " << pass;
+    EXPECT_TRUE(whole);
+    EXPECT_EQ(QuorraFile::Build(tris).Lookup({1492182.0f, 0, 6894561.0f}, SurfaceType::DIRT), SurfaceType::SAND);
+    std::reverse(tri.begin(), tri.end());
+  }
+  bool whole = true;
+  QuorraArea::TrianglesOf({{0, 0, 0}, {4, 0, 4}, {4, 0, 0}, {0, 0, 4}}, SurfaceType::SAND, &whole);
+  EXPECT_FALSE(whole) << "a figure eight cannot be cut whole";
+}
+
 TEST(QuorraFile, ReadsHandMadeBytesAndLinksChildren) {
   QuorraTree tree = QuorraFile::Read(handMadeMap());
   ASSERT_EQ(tree.nodes.size(), 2u);

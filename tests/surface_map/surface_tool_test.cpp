@@ -58,4 +58,13 @@ TEST(SurfaceTool, BuildsAMapAndLooksPointsUp) {
   EXPECT_NE(r.status, 0);
   EXPECT_NE(dir.read("err.txt").find("LAVA"), std::string::npos);
   EXPECT_FALSE(fs::exists(dir / "bad.bin"));
+
+  // An outline that crosses itself would leave a hole in the map: the build says so instead.
+  dir.write("eight.json", R"([{"points": [[0, 0], [1, 0], [1, 1], [0, 1]]}, {"points": [[0, 0], [4, 4], [4, 0], [0, 4]]}])");
+  r = runTool("surface-build \"" + (dir / "eight.json").string() + "\" --out \"" + (dir / "bad.bin").string() + "\"",
+              dir / "err.txt");
+  EXPECT_NE(r.status, 0);
+  EXPECT_NE(dir.read("err.txt").find("area 1: the outline is not a simple polygon"), std::string::npos)
+      << dir.read("err.txt");
+  EXPECT_FALSE(fs::exists(dir / "bad.bin"));
 }

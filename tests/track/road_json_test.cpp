@@ -102,6 +102,21 @@ TEST(RoadJson, MalformedDataNamesTheField) {
   }
 }
 
+TEST(RoadJson, DeepNestingIsRefusedWithAShortMessage) {
+  // 100,000 levels inside a marker's position: refused at level 64, and the message does not quote
+  // the input.
+  const std::string deep = "{\"markers\": [{\"position\": " + std::string(100000, '[') + std::string(100000, ']') + "}]}";
+  try {
+    parseRoadJsonText(deep);
+    ADD_FAILURE() << "accepted";
+  } catch (const Failure& e) {
+    EXPECT_NE(std::string(e.what()).find("nests deeper than 64"), std::string::npos) << e.what();
+    EXPECT_LT(std::string(e.what()).size(), 200u);
+  }
+  // The world roads' own nesting (object, marker list, marker, position) is far below it.
+  EXPECT_NO_THROW(parseRoadJsonText(R"({"markers": [{"position": [0, 0, 0]}, {"position": [5, 0, 0]}]})"));
+}
+
 TEST(RoadJson, NonFiniteNumbersAreRejected) {
   json j = json::parse(R"({"markers": [{"position": [0, 0, 0]}]})");
   j["markers"][0]["position"][2] = std::numeric_limits<double>::quiet_NaN();

@@ -116,6 +116,19 @@ TEST_F(VialithTest, MarkersOnOneSpotDoNotStopTheSamplingOfLaterBiarcs) {
   EXPECT_GE(line.size(), 30u);
 }
 
+TEST_F(VialithTest, ARoadThroughTheWorldOriginHasNoGapThere) {
+  // Samples one unit apart from x = -19 on, then marker 1's point at 20; one sample lands exactly on
+  // the origin, and the one after it stays.
+  Vialith* v = makeRoad(road({at(-20, 0), at(20, 0)}));
+  std::vector<Vec3> line;
+  v->GetMidline(line, 1.0f);
+  ASSERT_GE(line.size(), 40u);
+  EXPECT_NEAR(line.front().x, -19.0f, 1e-4f);
+  EXPECT_NEAR(line.back().x, 20.0f, 1e-4f);
+  for (std::size_t i = 1; i < line.size(); ++i) EXPECT_LE(line[i].x - line[i - 1].x, 1.0001f) << i;
+  EXPECT_EQ(roadMidline(road({at(-20, 0), at(20, 0)})), line);
+}
+
 TEST_F(VialithTest, SceneRoadAndDataRoadGiveTheSameMidline) {
   RoadData data = road({at(0, 0, 0), at(120, -40, 30), at(60, -160, 200), at(-50, -90, 120)}, true);
   data.position = {10, 0, -5};

@@ -1,7 +1,10 @@
 #include <string>
 #include <vector>
 
+#include <algorithm>
+
 #include "platform/core/device.hpp"
+#include "platform/core/time.hpp"
 #include "platform/input/input.hpp"
 #include "platform/render/material.hpp"
 #include "platform/render/mesh_renderer.hpp"
@@ -94,6 +97,85 @@ TEST_F(InputHandlerTest, TheWidthIsReadOnceAndTheObjectiveEndsInput) {
   Input::feedPointerDown(100, 100);
   Frame();
   EXPECT_TRUE(log.entries.empty());
+}
+
+// Steering keys and stick at 60 frames a second: amounts in steering units (width fraction × 2).
+class KeySteeringTest : public InputHandlerTest {
+ protected:
+  void SetUp() override {
+    InputHandlerTest::SetUp();
+    roadvex::platform::Time::reset();
+  }
+  void TearDown() override {
+    roadvex::platform::Time::reset();
+    InputHandlerTest::TearDown();
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) {
+      roadvex::platform::Time::beginFrame(1.0f / 60.0f);
+      Frame();
+    }
+  }
+};
+
+TEST_F(KeySteeringTest, AHeldKeyRampsToItsDragOverAboutAFifteenthOfASecondTimesTwo) {
+  Input::feedKeyDown("Right");
+  Frames(1);
+  EXPECT_EQ(log.entries, (std::vector<std::string>{"start", "0.056"})) << "one frame of 0.15 s of the ramp";
+  Frames(3);
+  EXPECT_EQ(log.entries.back(), "0.222");
+  Frames(5);  // 9 frames = 0.15 s
+  EXPECT_EQ(log.entries.back(), "0.500") << "a quarter of the width, times the sensitivity 2";
+  Frames(30);
+  EXPECT_EQ(log.entries.back(), "0.500") << "held: stays at the full drag";
+  log.entries.clear();
+  Input::feedKeyUp("Right");
+  Frames(1);
+  EXPECT_EQ(log.entries, (std::vector<std::string>{"stop"})) << "letting go stops steering at once";
+}
+
+TEST_F(KeySteeringTest, ATapIsASmallCorrectionAndTurningBackStartsFromStraight) {
+  Input::feedKeyDown("a");
+  Frames(2);
+  Input::feedKeyUp("a");
+  Frames(1);
+  EXPECT_EQ(log.entries, (std::vector<std::string>{"start", "-0.056", "-0.111", "stop"}));
+  log.entries.clear();
+
+  Input::feedKeyDown("Left");
+  Frames(9);
+  EXPECT_EQ(log.entries.back(), "-0.500");
+  Input::feedKeyUp("Left");
+  Input::feedKeyDown("D");
+  Frames(1);
+  EXPECT_EQ(log.entries.back(), "0.056") << "no stop and start between the two keys, no carried deflection";
+  EXPECT_EQ(std::count(log.entries.begin(), log.entries.end(), "stop"), 0);
+  Input::feedKeyDown("Left");  // both ways at once: straight
+  Frames(1);
+  EXPECT_EQ(log.entries.back(), "stop");
+}
+
+TEST_F(KeySteeringTest, TheStickSteersBeyondItsDeadZoneAndTheFingerWins) {
+  Input::feedAxis("LeftX", 0.15f);  // resting drift
+  Frames(3);
+  EXPECT_TRUE(log.entries.empty());
+  Input::feedAxis("LeftX", -1.0f);
+  Frames(1);
+  EXPECT_EQ(log.entries, (std::vector<std::string>{"start", "-0.700"}));
+  Input::feedAxis("LeftX", 0.6f);  // halfway past the dead zone
+  Frames(1);
+  EXPECT_EQ(log.entries.back(), "0.350");
+  log.entries.clear();
+
+  Input::feedPointerDown(300, 200);
+  Frames(1);
+  EXPECT_EQ(log.entries, (std::vector<std::string>{"0.000"})) << "the finger takes over from its touch-down point";
+  Input::feedPointerMove(500, 200);
+  Frames(1);
+  EXPECT_EQ(log.entries.back(), "0.500");
+  Input::feedPointerUp(500, 200);
+  Frames(1);
+  EXPECT_EQ(log.entries.back(), "0.350") << "the stick steers again once the finger lifts";
 }
 
 class SteeringTest : public VehicleWorld {

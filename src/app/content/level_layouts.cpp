@@ -8,6 +8,7 @@
 #include "game/level_layouts.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/failure.hpp"
+#include "platform/core/json_reader.hpp"
 #include "platform/core/resources.hpp"
 #include "platform/core/scene_object.hpp"
 #include "platform/core/transform.hpp"
@@ -395,7 +396,7 @@ LevelLayout parseLevelLayout(const json& j, const std::string& name) {
     if (!kinds.is_array() || kinds.empty()) r.fail(where + ".kinds", "must be a non-empty array");
     for (const json& k : kinds) {
       auto kind = k.is_string() ? ObstacleKindFromName(k.get<std::string>()) : std::nullopt;
-      if (!kind) r.fail(where + ".kinds", "must hold cone, barrier, crate or barrel (not " + k.dump() + ")");
+      if (!kind) r.fail(where + ".kinds", "must hold cone, barrier, crate or barrel (not " + roadvex::platform::describeJson(k) + ")");
       group.kinds.push_back(*kind);
     }
     float lo = 1, hi = 1;

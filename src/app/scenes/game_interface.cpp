@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "app/scenes/enemy_health_feed.hpp"
 #include "game/game_state.hpp"
 #include "platform/core/delegate.hpp"
 #include "platform/core/resources.hpp"
@@ -14,6 +15,7 @@
 #include "platform/ui/text_label.hpp"
 #include "platform/ui/ui.hpp"
 #include "platform/ui/widget_animator.hpp"
+#include "presentation/damage_script.hpp"
 #include "ui/button_methods.hpp"
 #include "ui/button_script.hpp"
 #include "ui/coin_labels.hpp"
@@ -27,6 +29,7 @@
 #include "ui/swipe_glow.hpp"
 #include "ui/timer_widget.hpp"
 #include "ui/tutorial_hand_script.hpp"
+#include "ui/screen_shortcuts.hpp"
 #include "ui/ui_canvas_script.hpp"
 
 namespace roadvex::app {
@@ -52,7 +55,13 @@ constexpr Color greyShadow = Color::hex(0x5F6878);
 constexpr Color card = Color::hex(0xFFFFFF);
 constexpr Color panel = Color::hex(0x1B2440, 0.72f);
 constexpr Color backdrop = Color::hex(0x0B1020, 0.65f);
-constexpr Color cantBuy = Color::hex(0xFFB3B3);
+// A price the player cannot pay yet: light red on dark slate, readable but plainly not on offer.
+constexpr Color cantBuy = Color::hex(0xFFC2C2);
+constexpr Color cantBuyFace = Color::hex(0x4A5366);
+constexpr Color cantBuyShadow = Color::hex(0x333A48);
+constexpr Color switchOff = Color::hex(0x6B7487);
+constexpr Color switchOffShadow = Color::hex(0x4A5366);
+constexpr Color enemyHealth = Color::hex(0xE84855);
 }  // namespace palette
 
 UiRect* place(UiRect* r, Vec2 anchor, Vec2 position, Vec2 size, Vec2 pivot = {0.5f, 0.5f}) {
@@ -225,7 +234,7 @@ UpgradeView* upgradeView(const std::string& title, const std::string& buttonName
   view->canBuyTextColor = palette::text;
   view->cantBuyTextColor = palette::cantBuy;
   view->canBuyButtonColors = {palette::play, Color{1, 1, 1, 0.18f}, palette::playShadow};
-  view->cantBuyButtonColors = {palette::grey, Color{1, 1, 1, 0.08f}, palette::greyShadow};
+  view->cantBuyButtonColors = {palette::cantBuyFace, Color{1, 1, 1, 0.08f}, palette::cantBuyShadow};
   view->buttonBase.reset(buy.base);
   view->buttonHighlight.reset(buy.highlight);
   view->buttonShadow.reset(buy.shadow);
@@ -280,6 +289,34 @@ void buildStartScreen(Transform& parent, ButtonMethods* methods) {
 
 // ---- game screen
 
+// The enemy's health under the timer; a star pops up from its end on every hit.
+void enemyHealthBar(Transform& parent) {
+  Image* track = decoration("EnemyHealth", parent, "pill", palette::panel);
+  place(track, {0.5f, 1}, {0, -225}, {620, 76}, {0.5f, 1});
+  Image* fill = decoration("EnemyHealthFill", track->transform(), "white", palette::enemyHealth);
+  fill->type = ImageType::Filled;
+  fill->fillMethod = FillMethod::Horizontal;
+  fill->rectTransform()->stretchToParent();
+  fill->rectTransform()->setOffsetMin({30, 16});
+  fill->rectTransform()->setOffsetMax({-30, -16});
+  TextLabel* caption = Localize(label("EnemyHealthCaption", track->transform(), "", 34), "Enemy", "Enemy");
+  caption->rectTransform()->stretchToParent();
+  caption->outlineWidth = 3;
+  caption->outlineColor = Color{0, 0, 0, 0.45f};
+
+  UiRect* popAnchor = place(Ui::createWidget("EnemyHitAnchor", track->transform()), {1, 0.5f}, {-10, 0}, {0, 0});
+  Image* pop = decoration("EnemyHit", popAnchor->transform(), "star", palette::coin);
+  place(pop, {0.5f, 0.5f}, {0, 0}, {96, 96});
+  auto* popGroup = pop->object().addComponent<CanvasGroup>();
+  popGroup->blocksRaycasts = false;
+
+  auto* bar = track->object().addComponent<DamageScript>();
+  bar->fillImage.reset(fill);
+  bar->bg.reset(pop->rectTransform());
+  bar->canvas.reset(popGroup);
+  track->object().addComponent<EnemyHealthFeed>()->bar.reset(bar);
+}
+
 void buildGameScreen(Transform& parent, ButtonMethods* methods, TutorialHandScript* hand) {
   SceneObject* c = nullptr;
   auto* s = screen<GameScreen>("GameScreen", parent, {GameState::Playing}, &c);
@@ -301,18 +338,20 @@ void buildGameScreen(Transform& parent, ButtonMethods* methods, TutorialHandScri
   UiRect* overlay = stretched("Overlay", t);
 
   Image* timerPill = decoration("TimerPill", t, "pill", palette::panel);
-  place(timerPill, {0.5f, 1}, {0, -40}, {420, 170}, {0.5f, 1});
+  place(timerPill, {0.5f, 1}, {0, -40}, {360, 160}, {0.5f, 1});
   auto* timer = timerPill->object().addComponent<TimerWidget>();
-  TextLabel* timerLabel = label("TimerLabel", timerPill->transform(), "60.0", 120);
+  TextLabel* timerLabel = label("TimerLabel", timerPill->transform(), "60.0", 110);
   timerLabel->rectTransform()->stretchToParent();
   timerLabel->outlineWidth = 4;
   timer->timerLabel.reset(timerLabel);
 
+  enemyHealthBar(t);
+
   TextLabel* level = label("GameLevelLabel", t, "Level 1", 96);
-  place(level, {0.5f, 1}, {0, -250}, {900, 130}, {0.5f, 1});
+  place(level, {0.5f, 1}, {0, -320}, {900, 130}, {0.5f, 1});
   level->outlineWidth = 5;
 
-  TextLabel* collected = coinPill("CollectedCoins", t, {1, 1}, {-40, -70}, {1, 1}, 300);
+  TextLabel* collected = coinPill("CollectedCoins", t, {1, 1}, {-40, -65}, {1, 1}, 280);
   auto* collectedScript = collected->object().addComponent<CollectedCoinLabelScript>();
   collectedScript->label.reset(collected);
 
@@ -355,7 +394,7 @@ void buildLevelCompletedScreen(Transform& parent, ButtonMethods* methods) {
   SceneObject* c = nullptr;
   auto* s = screen<LevelCompletedScreen>("LevelCompletedScreen", parent, {GameState::LevelCompleted}, &c,
                                          palette::backdrop);
-  Image* box = card("CompletedCard", c->transform(), {0, 60}, {920, 1020});
+  Image* box = card("CompletedCard", c->transform(), {0, 80}, {920, 1080});
   auto* animator = box->object().addComponent<WidgetAnimator>();
   Transform& t = box->transform();
   Image* ribbon = decoration("CompletedRibbon", t, "rounded_rect", palette::play);
@@ -372,7 +411,7 @@ void buildLevelCompletedScreen(Transform& parent, ButtonMethods* methods) {
   Image* rule = decoration("RewardRule", t, "white", Color::hex(0xD5DAE3));
   place(rule, {0.5f, 0.5f}, {0, -100}, {760, 6});
   TextLabel* total = rewardRow("TotalRewardAmount", t, "Total", "Total", -180, 88);
-  BigButton next = bigButton("NextLevelButton", t, "", palette::play, palette::playShadow, {0.5f, 0}, {0, 120}, {640, 190}, 80);
+  BigButton next = bigButton("NextLevelButton", t, "", palette::play, palette::playShadow, {0.5f, 0}, {0, 150}, {640, 190}, 80);
   Localize(next.text, "NextLevel", "Next level");
   onClick<&ButtonMethods::OnClickSetupLevel>(next.button, methods);
   TextLabel* tap = Localize(label("TapToContinue", c->transform(), "", 48), "TapToContinue", "Tap to continue");
@@ -407,7 +446,7 @@ void buildLevelFailedScreen(Transform& parent, ButtonMethods* methods) {
   Image* icon = decoration("FailedIcon", t, "cross", palette::red);
   place(icon, {0.5f, 1}, {0, -170}, {170, 170}, {0.5f, 1});
   TextLabel* reward = rewardRow("FailedRewardAmount", t, "Reward", "Reward", -40, 96);
-  BigButton retry = bigButton("RetryButton", t, "", palette::orange, palette::orangeShadow, {0.5f, 0}, {0, 120}, {640, 190}, 80);
+  BigButton retry = bigButton("RetryButton", t, "", palette::orange, palette::orangeShadow, {0.5f, 0}, {0, 150}, {640, 190}, 80);
   Localize(retry.text, "TryAgain", "Try again");
   onClick<&ButtonMethods::OnClickSetupLevel>(retry.button, methods);
 
@@ -417,7 +456,8 @@ void buildLevelFailedScreen(Transform& parent, ButtonMethods* methods) {
 
 // ---- settings
 
-Button* settingsRow(const std::string& name, Transform& parent, float y, Image** icon, TextLabel** text) {
+Button* settingsRow(const std::string& name, Transform& parent, float y, Image** icon, TextLabel** text,
+                    SettingsScreen::SwitchFace* face) {
   BigButton row = bigButton(name, parent, "", palette::blue, palette::blueShadow, {0.5f, 1}, {0, y}, {720, 160}, 60);
   UiRect* holder = row.button->transform().parent()->object().getComponent<UiRect>();
   holder->setPivot({0.5f, 1});
@@ -429,6 +469,8 @@ Button* settingsRow(const std::string& name, Transform& parent, float y, Image**
   (*icon)->rectTransform()->setOffsetMax({-22, -22});
   *text = row.text;
   row.text->wrap = false;
+  face->face.reset(row.base);
+  face->shadow.reset(row.shadow);
   row.text->rectTransform()->setOffsetMin({160, 12});
   row.text->alignment = TextAnchor::MiddleLeft;
   return row.button;
@@ -437,7 +479,7 @@ Button* settingsRow(const std::string& name, Transform& parent, float y, Image**
 void buildSettingsScreen(Transform& parent, ButtonMethods* methods) {
   SceneObject* c = nullptr;
   auto* s = screen<SettingsScreen>("SettingsScreen", parent, {GameState::Settings}, &c, palette::backdrop);
-  Image* box = card("SettingsCard", c->transform(), {0, 40}, {900, 1180});
+  Image* box = card("SettingsCard", c->transform(), {0, 40}, {900, 1040});
   Transform& t = box->transform();
   Image* ribbon = decoration("SettingsRibbon", t, "rounded_rect", palette::blue);
   ribbon->type = ImageType::Sliced;
@@ -447,13 +489,13 @@ void buildSettingsScreen(Transform& parent, ButtonMethods* methods) {
 
   Image* icon = nullptr;
   TextLabel* text = nullptr;
-  Button* sound = settingsRow("SoundButton", t, -190, &icon, &text);
+  Button* sound = settingsRow("SoundButton", t, -190, &icon, &text, &s->soundFace);
   s->soundIcon.reset(icon);
   s->soundLabel.reset(text);
-  Button* music = settingsRow("MusicButton", t, -390, &icon, &text);
+  Button* music = settingsRow("MusicButton", t, -390, &icon, &text, &s->musicFace);
   s->musicIcon.reset(icon);
   s->musicLabel.reset(text);
-  Button* vibrate = settingsRow("VibrateButton", t, -590, &icon, &text);
+  Button* vibrate = settingsRow("VibrateButton", t, -590, &icon, &text, &s->vibrateFace);
   s->vibrateIcon.reset(icon);
   s->vibrateLabel.reset(text);
   onClick<&SettingsScreen::SoundButtonTapped>(sound, s);
@@ -509,11 +551,31 @@ void buildPopupManager(Engine& engine) {
       if (PopupBase* popup = p->getComponent<PopupBase>()) manager->popups.emplace_back(popup);
 }
 
+Button* findButton(Transform& root, const std::string& name) {
+  for (Transform* c : root.children()) {
+    if (c->object().name() == name)
+      if (Button* b = c->object().getComponent<Button>()) return b;
+    if (Button* b = findButton(*c, name)) return b;
+  }
+  return nullptr;
+}
+
+// Enter, Space and the controller's A press the main buttons; Escape and B the back buttons.
+void bindScreenShortcuts(Canvas& canvas) {
+  auto* shortcuts = canvas.object().addComponent<ScreenShortcuts>();
+  for (const char* name : {"StartButton", "NextLevelButton", "RetryButton"})
+    if (Button* b = findButton(canvas.transform(), name)) shortcuts->mainButtons.emplace_back(b);
+  for (const char* name : {"HomeButton", "CloseSettingsButton"})
+    if (Button* b = findButton(canvas.transform(), name)) shortcuts->backButtons.emplace_back(b);
+}
+
 }  // namespace
 
 void buildGameInterface(Engine& engine) {
   Engine::ConstructionScope scope(engine);
   Canvas* canvas = Ui::createCanvas(engine, "InterfaceCanvas", {1080, 1920}, 0, 0);
+  // Any window shape: the portrait layout always fits, edge widgets follow the window's edges.
+  canvas->screenMatch = CanvasScreenMatch::Expand;
   canvas->object().addComponent<UICanvasScript>();
   auto* methods = canvas->object().addComponent<ButtonMethods>();
   UiRect* safe = stretched("SafeArea", canvas->transform());
@@ -534,6 +596,7 @@ void buildGameInterface(Engine& engine) {
   }
   buildLeaderboardExampleScreen(root);
   buildPopupManager(engine);
+  bindScreenShortcuts(*canvas);
 }
 
 }  // namespace roadvex::app

@@ -11,6 +11,7 @@
 #include "platform/core/resources.hpp"
 #include "platform/physics/box_collider.hpp"
 #include "platform/physics/mesh_collider.hpp"
+#include "platform/physics/physics_world.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/render/light.hpp"
 #include "platform/render/material.hpp"
@@ -71,6 +72,17 @@ void setUpSky(const WorldTheme& theme) {
   rs.fogStartDistance = theme.fogStart;
   rs.fogEndDistance = theme.fogEnd;
 }
+// Where the road lies flat on the ground (top at height 0), the ground's box carries the cars and
+// obstacles: a convex body against one box costs a fraction of its contacts with the road's
+// triangles, and rests the same. The road's collider then serves only its ray casts.
+void carryBodiesOnFlatGround(const MeshData& roadSurface) {
+  PhysicsWorld* physics = PhysicsWorld::current();
+  if (!physics) return;
+  const bool flat = std::all_of(roadSurface.vertices.begin(), roadSurface.vertices.end(),
+                                [](const Vec3& v) { return std::fabs(v.y) < 1e-3f; });
+  for (int layer = 0; layer < kLayerCount; ++layer)
+    if (layer != kRoadLayer) physics->setLayerCollision(kRoadLayer, layer, !flat);
+}
 }  // namespace
 
 BuiltWorld buildWorld(Engine& engine, const WorldTheme& theme) {
@@ -125,6 +137,7 @@ BuiltWorld buildWorld(Engine& engine, const WorldTheme& theme) {
   auto* groundCollider = ground->object().addComponent<BoxCollider>();
   groundCollider->setSize({extent.x, 1.0f, extent.z});
   groundCollider->setCenter({center.x, -0.5f, center.z});
+  carryBodiesOnFlatGround(surface);
 
   // Roadside props, one mesh per stretch of road so that distant stretches can be culled.
   int chunkIndex = 0;

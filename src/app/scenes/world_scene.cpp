@@ -27,7 +27,7 @@ void buildManagers(Engine& engine) {
   engine.createObject("DatabaseManager", &managers->transform())->addComponent<DatabaseManager>();
 
   engine.createObject("LevelManager")->addComponent<ZelLevelPrefabManager>();
-  engine.createObject("AnalyticsManager")->addComponent<ZelAnalyticsManager>();
+  ZelAnalyticsManager::EnsureInstance(engine);
 }
 }  // namespace
 

@@ -57,6 +57,31 @@ void writeFileAtomically(const std::filesystem::path& path, std::string_view con
     ::unlink(tmp.c_str());
     throw Failure("Cannot write {0}: {1} (rename)", path.string(), std::strerror(err));
   }
+  // The rename lives in the folder: flush it too, so that a power cut keeps the new file.
+  const std::string folder = path.has_parent_path() ? path.parent_path().string() : std::string(".");
+  int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+}
+
+int removeLeftoverTemporaries(const std::filesystem::path& folder) {
+  namespace fs = std::filesystem;
+  static constexpr std::string_view kMarker = ".json.tmp-";
+  int removed = 0;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    const auto at = name.rfind(kMarker);
+    // mkstemp's suffix: exactly six characters after the marker.
+    if (at == std::string::npos || at == 0 || name.size() != at + kMarker.size() + 6) continue;
+    std::error_code kindError;
+    if (!it->is_regular_file(kindError)) continue;
+    std::error_code removeError;
+    if (fs::remove(it->path(), removeError)) ++removed;
+  }
+  return removed;
 }
 
 }  // namespace roadvex::platform

@@ -12,6 +12,11 @@ namespace roadvex::platform {
 std::optional<std::string> readWholeFile(const std::filesystem::path& path);
 
 // Throws Failure with the path and the system's reason when the file cannot be written.
+// The folder holding the file is flushed after the rename as well.
 void writeFileAtomically(const std::filesystem::path& path, std::string_view content);
+
+// Removes "<name>.json.tmp-XXXXXX" files that a write killed before its rename left in `folder`;
+// returns how many.
+int removeLeftoverTemporaries(const std::filesystem::path& folder);
 
 }  // namespace roadvex::platform

@@ -4,6 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/text_format.hpp"
+
 namespace roadvex::platform {
 namespace {
 struct LogState {
@@ -32,7 +34,8 @@ void Log::error(std::string_view text) { write(LogLevel::Error, text); }
 
 void Log::write(LogLevel level, std::string_view text) {
   LogState& s = state();
-  std::string message(text);
+  // Messages carry outside bytes (paths, script lines); listeners and the terminal get valid UTF-8.
+  const std::string message = toValidUtf8(text);
   if (s.echo && level >= s.minimum) {
     std::fprintf(stderr, "[%s] %s\n", levelName(level), message.c_str());
   }

@@ -5,6 +5,7 @@
 #include "platform/core/atomic_file.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/failure.hpp"
+#include "platform/core/json_reader.hpp"
 
 namespace roadvex::platform {
 namespace {
@@ -42,12 +43,7 @@ std::optional<nlohmann::json> Resources::loadJson(const std::string& resourcePat
   auto file = s.root / (resourcePath + ".json");
   auto text = readWholeFile(file);
   if (!text) return std::nullopt;
-  nlohmann::json parsed;
-  try {
-    parsed = nlohmann::json::parse(*text);
-  } catch (const nlohmann::json::exception& e) {
-    throw Failure("Asset {0} is not valid JSON: {1}", file.string(), e.what());
-  }
+  nlohmann::json parsed = parseJson(*text, "Asset " + file.string());
   s.cache[resourcePath] = parsed;
   return parsed;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/component.hpp"
+#include "platform/core/component_cast.hpp"
 #include "platform/core/engine_object.hpp"
 #include "platform/core/transform.hpp"
 
@@ -53,7 +54,7 @@ class SceneObject : public EngineObject {
   T* getComponent() const {
     for (auto& c : components_)
       if (!c->destroyRequested_)
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if (auto* t = componentAs<T>(c.get())) return t;
     return nullptr;
   }
   template <class T>
@@ -61,7 +62,7 @@ class SceneObject : public EngineObject {
     std::vector<T*> out;
     for (auto& c : components_)
       if (!c->destroyRequested_)
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (auto* t = componentAs<T>(c.get())) out.push_back(t);
     return out;
   }
   // Depth-first, this object first; inactive objects only with includeInactive.

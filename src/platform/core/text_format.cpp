@@ -1,5 +1,9 @@
 #include "platform/core/text_format.hpp"
 
+#include <iterator>
+
+#include <utf8.h>
+
 namespace roadvex::platform::detail {
 
 std::string substitutePlaces(std::string_view pattern, const std::vector<std::string>& values) {
@@ -29,3 +33,15 @@ std::string substitutePlaces(std::string_view pattern, const std::vector<std::st
 }
 
 }  // namespace roadvex::platform::detail
+
+namespace roadvex::platform {
+
+std::string toValidUtf8(std::string_view text) {
+  if (utf8::is_valid(text.begin(), text.end())) return std::string(text);
+  std::string out;
+  out.reserve(text.size() + 8);
+  utf8::replace_invalid(text.begin(), text.end(), std::back_inserter(out));
+  return out;
+}
+
+}  // namespace roadvex::platform

@@ -27,4 +27,8 @@ std::string formatText(std::string_view pattern, const Args&... args) {
   return detail::substitutePlaces(pattern, {detail::toText(args)...});
 }
 
+// `text` with every byte that is not part of a valid UTF-8 sequence replaced by U+FFFD, so that
+// outside bytes (a path, a script line) can go into logs and JSON output.
+std::string toValidUtf8(std::string_view text);
+
 }  // namespace roadvex::platform

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
 #include <set>
 
 #include "platform/core/device.hpp"
@@ -10,13 +11,31 @@
 namespace roadvex::platform {
 namespace {
 
-enum class QueuedKind { PointerDown, PointerMove, PointerUp, PointerUpHere, KeyDown, KeyUp, Text };
+enum class QueuedKind {
+  PointerDown, PointerMove, PointerUp, PointerUpHere, KeyDown, KeyUp, Text, Axis, ButtonDown, ButtonUp
+};
 
 struct Queued {
   QueuedKind kind;
   Vec2 window;
-  std::string text;
+  std::string text;  // key, button or axis name; typed text
   bool touch = false;
+  float value = 0;   // axis value
+};
+
+// Named switches (keys, controller buttons): which are held, and which went down or up this frame.
+struct Switches {
+  std::set<std::string> held, down, up;
+  void press(const std::string& name) {
+    if (held.insert(name).second) down.insert(name);
+  }
+  void release(const std::string& name) {
+    if (held.erase(name) > 0) up.insert(name);
+  }
+  void clearEdges() {
+    down.clear();
+    up.clear();
+  }
 };
 
 struct State {
@@ -25,7 +44,8 @@ struct State {
   Vec2 position{};
   Vec2 delta{};
   std::vector<PointerEvent> events;
-  std::set<std::string> keysHeld, keysDown, keysUp;
+  Switches keys, buttons;
+  std::map<std::string, float, std::less<>> axes;
   std::string text;
   long lastFrame = -1;
   long primaryFinger = -1;
@@ -56,9 +76,17 @@ bool Input::pointerHovers() { return state().known && !state().touch; }
 Vec2 Input::pointerDelta() { return state().delta; }
 const std::vector<PointerEvent>& Input::pointerEventsThisFrame() { return state().events; }
 
-bool Input::keyDown(std::string_view name) { return state().keysDown.count(normalise(name)) > 0; }
-bool Input::keyHeld(std::string_view name) { return state().keysHeld.count(normalise(name)) > 0; }
-bool Input::keyUp(std::string_view name) { return state().keysUp.count(normalise(name)) > 0; }
+bool Input::keyDown(std::string_view name) { return state().keys.down.count(normalise(name)) > 0; }
+bool Input::keyHeld(std::string_view name) { return state().keys.held.count(normalise(name)) > 0; }
+bool Input::keyUp(std::string_view name) { return state().keys.up.count(normalise(name)) > 0; }
+
+float Input::axis(std::string_view name) {
+  auto it = state().axes.find(normalise(name));
+  return it == state().axes.end() ? 0.0f : it->second;
+}
+bool Input::buttonDown(std::string_view name) { return state().buttons.down.count(normalise(name)) > 0; }
+bool Input::buttonHeld(std::string_view name) { return state().buttons.held.count(normalise(name)) > 0; }
+bool Input::buttonUp(std::string_view name) { return state().buttons.up.count(normalise(name)) > 0; }
 const std::string& Input::textThisFrame() { return state().text; }
 
 void Input::feedPointerDown(float x, float y) { state().queue.push_back({QueuedKind::PointerDown, {x, y}, {}}); }
@@ -81,13 +109,21 @@ void Input::feedTouchUp(long finger, float x, float y) {
 void Input::feedKeyDown(std::string_view name) { state().queue.push_back({QueuedKind::KeyDown, {}, normalise(name)}); }
 void Input::feedKeyUp(std::string_view name) { state().queue.push_back({QueuedKind::KeyUp, {}, normalise(name)}); }
 void Input::feedText(std::string_view utf8) { state().queue.push_back({QueuedKind::Text, {}, std::string(utf8)}); }
+void Input::feedAxis(std::string_view name, float value) {
+  const float v = value != value ? 0.0f : std::clamp(value, -1.0f, 1.0f);  // NaN reads as centred
+  state().queue.push_back({QueuedKind::Axis, {}, normalise(name), false, v});
+}
+void Input::feedButtonDown(std::string_view name) {
+  state().queue.push_back({QueuedKind::ButtonDown, {}, normalise(name)});
+}
+void Input::feedButtonUp(std::string_view name) { state().queue.push_back({QueuedKind::ButtonUp, {}, normalise(name)}); }
 
 void Input::advanceFrame() {
   State& s = state();
   s.down = s.up = false;
   s.events.clear();
-  s.keysDown.clear();
-  s.keysUp.clear();
+  s.keys.clearEdges();
+  s.buttons.clearEdges();
   s.text.clear();
   const Vec2 before = s.position;
   std::vector<Queued> queue;
@@ -118,12 +154,11 @@ void Input::advanceFrame() {
           s.events.push_back({PointerEventKind::Up, s.position});
         }
         break;
-      case QueuedKind::KeyDown:
-        if (s.keysHeld.insert(q.text).second) s.keysDown.insert(q.text);
-        break;
-      case QueuedKind::KeyUp:
-        if (s.keysHeld.erase(q.text) > 0) s.keysUp.insert(q.text);
-        break;
+      case QueuedKind::KeyDown: s.keys.press(q.text); break;
+      case QueuedKind::KeyUp: s.keys.release(q.text); break;
+      case QueuedKind::ButtonDown: s.buttons.press(q.text); break;
+      case QueuedKind::ButtonUp: s.buttons.release(q.text); break;
+      case QueuedKind::Axis: s.axes[q.text] = q.value; break;
       case QueuedKind::Text:
         s.text += q.text;
         break;

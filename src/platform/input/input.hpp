@@ -1,5 +1,5 @@
 #pragma once
-// Player input: one primary pointer (mouse or first touch) and the keyboard.
+// Player input: one primary pointer (mouse or first touch), the keyboard and game controllers.
 //
 // The application (or a test script) feeds raw events in WINDOW pixels with the origin at the top
 // left; the game reads SCREEN pixels with the origin at the bottom left, converted with the screen
@@ -43,6 +43,15 @@ class Input {
   // Text typed this frame (UTF-8), for text fields.
   static const std::string& textThisFrame();
 
+  // ---- game controllers, all connected ones together; names are case-insensitive.
+  // Axes ("LeftX", "LeftY", "RightX", "RightY", "TriggerLeft", "TriggerRight") in [-1, 1], +x to
+  // the right and +y down; 0 when no controller reports the axis.
+  static float axis(std::string_view name);
+  // Buttons ("A", "B", "X", "Y", "Start", "Back", "DpLeft", ...).
+  static bool buttonDown(std::string_view name);
+  static bool buttonHeld(std::string_view name);
+  static bool buttonUp(std::string_view name);
+
   // ---- feeding, window pixels with the origin at the top left
   static void feedPointerDown(float x, float y);
   static void feedPointerMove(float x, float y);
@@ -57,6 +66,10 @@ class Input {
   static void feedKeyDown(std::string_view name);
   static void feedKeyUp(std::string_view name);
   static void feedText(std::string_view utf8);
+  // Controller values are clamped to [-1, 1].
+  static void feedAxis(std::string_view name, float value);
+  static void feedButtonDown(std::string_view name);
+  static void feedButtonUp(std::string_view name);
 
   // Applies the queued events: clears last frame's edges first. Call once per frame.
   static void advanceFrame();

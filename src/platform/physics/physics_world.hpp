@@ -70,6 +70,10 @@ class PhysicsWorld : public EngineSystem {
   // Broad-phase test of a query: could anything of this Bullet object pass the mask?
   bool mayPassQuery(const btBroadphaseProxy* proxy, std::uint32_t layerMask) const;
 
+  // Whether the broadphase holds anything that passes the mask within the box of half extents
+  // `halfExtents` moved from `from` to `to` (a quick, conservative test before exact queries).
+  bool anyCandidateIn(const Vec3& from, const Vec3& to, const Vec3& halfExtents, std::uint32_t layerMask) const;
+
   void onPhysicsStep(float stepSeconds) override;
 
   std::size_t bodyCount() const { return bodies_.size(); }

@@ -149,15 +149,16 @@ void PhysicsWorld::deliver(Collider& self, Collider& other, const ActivePair& pa
 
   SceneObject* targets[2] = {&self.ownerObject(), &self.object()};
   const int targetCount = targets[0] == targets[1] ? 1 : 2;
-  std::vector<Component*> listeners;
   for (int t = 0; t < targetCount; ++t) {
     SceneObject* target = targets[t];
     if (target->isDestroyed()) continue;
-    listeners.clear();
-    for (auto& c : target->components()) listeners.push_back(c.get());
-    for (Component* c : listeners) {
+    // The components present when delivery starts; a callback may add more (appended, so indices
+    // stay valid) but removal waits for the end of the frame.
+    const std::size_t count = target->components().size();
+    for (std::size_t i = 0; i < count; ++i) {
+      Component* c = target->components()[i].get();
       if (c->isDestroyed() || !c->isActiveAndEnabled()) continue;
-      auto* l = dynamic_cast<ContactListener*>(c);
+      auto* l = componentAs<ContactListener>(c);
       if (!l) continue;
       Engine::guard("contact callback", [&] {
         if (pair.trigger) {

@@ -21,6 +21,8 @@ using bullet::toBt;
 namespace {
 
 constexpr float kFarthest = 1.0e6f;
+// Added around a query box before asking the broadphase: more than any collision margin.
+constexpr float kCandidateSlack = 0.1f;
 
 float clampDistance(float d) { return std::isfinite(d) ? std::min(d, kFarthest) : kFarthest; }
 
@@ -147,6 +149,24 @@ OverlapCallback<Visit> overlapCallback(const PhysicsWorld* w, std::uint32_t mask
 
 }  // namespace
 
+bool PhysicsWorld::anyCandidateIn(const Vec3& from, const Vec3& to, const Vec3& halfExtents, std::uint32_t layerMask) const {
+  // A box aligned with the world axes holding the query box (any margin included) at both ends.
+  const Vec3 reach = halfExtents + Vec3{kCandidateSlack, kCandidateSlack, kCandidateSlack};
+  struct Callback : btBroadphaseAabbCallback {
+    const PhysicsWorld* world;
+    std::uint32_t mask;
+    bool found = false;
+    bool process(const btBroadphaseProxy* proxy) override {
+      if (!found && world->mayPassQuery(proxy, mask)) found = true;
+      return !found;
+    }
+  } cb;
+  cb.world = this;
+  cb.mask = layerMask;
+  world_->getBroadphase()->aabbTest(toBt(Vec3::min(from, to) - reach), toBt(Vec3::max(from, to) + reach), cb);
+  return cb.found;
+}
+
 int PhysicsWorld::boxSweepAll(const Vec3& center, const Vec3& halfExtents, const Vec3& direction, float maxDistance,
                               std::uint32_t layerMask, std::span<RaycastHit> hits) {
   if (hits.empty()) return 0;
@@ -156,6 +176,11 @@ int PhysicsWorld::boxSweepAll(const Vec3& center, const Vec3& halfExtents, const
   box.setMargin(std::min({half.x, half.y, half.z, box.getMargin()}));
   Vec3 dir = direction.normalized();
   HitBuffer buffer{hits};
+  const bool sweeps = dir != Vec3{} && maxDistance > 0;
+  const float length = sweeps ? clampDistance(maxDistance) : 0.0f;
+  // Both tests below only look at what the broadphase finds in the box's path; most sweeps (a car
+  // looking down an empty road) find nothing there, so ask the broadphase once first.
+  if (!anyCandidateIn(center, center + dir * length, half, layerMask)) return 0;
 
   // Colliders the box already overlaps where it starts.
   btCollisionObject probe;
@@ -166,8 +191,7 @@ int PhysicsWorld::boxSweepAll(const Vec3& center, const Vec3& halfExtents, const
   });
   world_->contactTest(&probe, overlaps);
 
-  if (dir != Vec3{} && maxDistance > 0) {
-    const float length = clampDistance(maxDistance);
+  if (sweeps) {
     struct Callback : btCollisionWorld::ConvexResultCallback {
       const PhysicsWorld* world;
       std::uint32_t mask;

@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <deque>
+#include <map>
 #include <thread>
 
 #include "platform/core/device.hpp"
@@ -17,6 +19,44 @@ struct Window::Impl {
   SDL_FingerID primaryFinger = 0;
   bool fingerDown = false;
   bool mouseDown = false;
+  std::map<SDL_JoystickID, SDL_GameController*> controllers;
+  std::deque<WindowEvent> pending;
+  SDL_Rect windowed{0, 0, 0, 0};  // position and size before going fullscreen
+
+  void openController(int deviceIndex) {
+    if (!SDL_IsGameController(deviceIndex)) return;
+    SDL_GameController* c = SDL_GameControllerOpen(deviceIndex);
+    if (!c) return;
+    SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
+    if (controllers.count(id)) SDL_GameControllerClose(c);
+    else {
+      controllers[id] = c;
+      Log::info(std::string("Game controller: ") + (SDL_GameControllerName(c) ? SDL_GameControllerName(c) : "unnamed"));
+    }
+  }
+
+  // A controller pulled out mid-press leaves nothing held or deflected.
+  void closeController(SDL_JoystickID id) {
+    auto it = controllers.find(id);
+    if (it == controllers.end()) return;
+    for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b)
+      if (SDL_GameControllerGetButton(it->second, static_cast<SDL_GameControllerButton>(b)))
+        pending.push_back(controllerEvent(WindowEventType::ControllerButtonUp,
+                                          SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(b))));
+    for (int a = 0; a < SDL_CONTROLLER_AXIS_MAX; ++a)
+      pending.push_back(controllerEvent(WindowEventType::ControllerAxis,
+                                        SDL_GameControllerGetStringForAxis(static_cast<SDL_GameControllerAxis>(a))));
+    SDL_GameControllerClose(it->second);
+    controllers.erase(it);
+  }
+
+  static WindowEvent controllerEvent(WindowEventType type, const char* name, float value = 0) {
+    WindowEvent e;
+    e.type = type;
+    e.key = name ? name : "";
+    e.value = value;
+    return e;
+  }
 
   void updateScreenSize() {
     int w = 0, h = 0;
@@ -61,11 +101,16 @@ Window::Window(const WindowOptions& options) : impl_(std::make_unique<Impl>()) {
   }
   SDL_GL_MakeCurrent(impl_->window, impl_->context);
   SDL_GL_SetSwapInterval(0);
+  // Without controller support the game still runs on pointer and keyboard.
+  controllersReady_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+  if (!controllersReady_) Log::warning(std::string("No game controller support: ") + SDL_GetError());
   impl_->updateScreenSize();
   Log::info("Window " + std::to_string(drawableWidth()) + "x" + std::to_string(drawableHeight()) + " on " + rendererName());
 }
 
 Window::~Window() {
+  for (auto& [id, c] : impl_->controllers) SDL_GameControllerClose(c);
+  if (controllersReady_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
   if (impl_->context) SDL_GL_DeleteContext(impl_->context);
   if (impl_->window) SDL_DestroyWindow(impl_->window);
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -98,9 +143,21 @@ int Window::drawableHeight() const {
 bool Window::fullscreen() const { return (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN) != 0; }
 
 void Window::setFullscreen(bool on) {
+  if (on == fullscreen()) return;
+  if (on) {
+    SDL_GetWindowPosition(impl_->window, &impl_->windowed.x, &impl_->windowed.y);
+    SDL_GetWindowSize(impl_->window, &impl_->windowed.w, &impl_->windowed.h);
+  }
   if (SDL_SetWindowFullscreen(impl_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
     Log::warning(std::string("Fullscreen switch failed: ") + SDL_GetError());
+  if (!on && impl_->windowed.w > 0) {
+    // Back to the size it had: without a window manager SDL would keep the fullscreen size.
+    SDL_SetWindowSize(impl_->window, impl_->windowed.w, impl_->windowed.h);
+    SDL_SetWindowPosition(impl_->window, impl_->windowed.x, impl_->windowed.y);
+  }
   impl_->updateScreenSize();
+  Log::info(std::string(on ? "Fullscreen " : "Windowed ") + std::to_string(drawableWidth()) + "x" +
+            std::to_string(drawableHeight()));
 }
 
 void Window::setSize(int w, int h) { SDL_SetWindowSize(impl_->window, std::max(w, 1), std::max(h, 1)); }
@@ -113,6 +170,11 @@ std::string Window::rendererName() const {
 }
 
 bool Window::pollEvent(WindowEvent& result) {
+  if (!impl_->pending.empty()) {
+    result = std::move(impl_->pending.front());
+    impl_->pending.pop_front();
+    return true;
+  }
   SDL_Event e;
   WindowEvent out;
   while (SDL_PollEvent(&e)) {
@@ -172,6 +234,26 @@ bool Window::pollEvent(WindowEvent& result) {
         out.key = SDL_GetKeyName(e.key.keysym.sym);
         if (out.key.empty()) break;
         return result = std::move(out), true;
+      case SDL_CONTROLLERDEVICEADDED: impl_->openController(e.cdevice.which); break;
+      case SDL_CONTROLLERDEVICEREMOVED:
+        impl_->closeController(e.cdevice.which);
+        if (impl_->pending.empty()) break;
+        result = std::move(impl_->pending.front());
+        impl_->pending.pop_front();
+        return true;
+      case SDL_CONTROLLERAXISMOTION:
+        if (!impl_->controllers.count(e.caxis.which)) break;
+        result = Impl::controllerEvent(WindowEventType::ControllerAxis,
+                                       SDL_GameControllerGetStringForAxis(static_cast<SDL_GameControllerAxis>(e.caxis.axis)),
+                                       std::max(-1.0f, static_cast<float>(e.caxis.value) / 32767.0f));
+        return true;
+      case SDL_CONTROLLERBUTTONDOWN:
+      case SDL_CONTROLLERBUTTONUP:
+        if (!impl_->controllers.count(e.cbutton.which)) break;
+        result = Impl::controllerEvent(
+            e.type == SDL_CONTROLLERBUTTONDOWN ? WindowEventType::ControllerButtonDown : WindowEventType::ControllerButtonUp,
+            SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(e.cbutton.button)));
+        return true;
       case SDL_TEXTINPUT:
         out.type = WindowEventType::Text;
         out.text = e.text.text;

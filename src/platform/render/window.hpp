@@ -1,6 +1,7 @@
 #pragma once
-// The game window: SDL2 with an OpenGL 3.3 core context (vsync off), neutral events for the app,
-// and a frame pacer. Opening it also sets the device's screen size to the drawable size.
+// The game window: SDL2 with an OpenGL 3.3 core context (vsync off), neutral events for the app
+// (game controllers included: each one plugged in is opened; pulling it out centres its axes and
+// releases its buttons), and a frame pacer. Opening it also sets the device's screen size to the drawable size.
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -8,13 +9,18 @@
 
 namespace roadvex::platform {
 
-enum class WindowEventType { None, Quit, Resized, PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, Text };
+enum class WindowEventType {
+  None, Quit, Resized, PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, Text,
+  ControllerAxis, ControllerButtonDown, ControllerButtonUp
+};
 
 struct WindowEvent {
   WindowEventType type = WindowEventType::None;
   int width = 0, height = 0;   // Resized: the new drawable size in pixels
   float x = 0, y = 0;          // pointer events: window pixels, origin top-left
-  std::string key;             // KeyDown/KeyUp: "T", "Escape", "F11", "Space", "Left", ...
+  std::string key;             // KeyDown/KeyUp: "T", "Escape", "F11", "Space", "Left", ...;
+                               // controller events: the axis or button ("leftx", "a", "start", ...)
+  float value = 0;             // ControllerAxis: -1 to 1 (+x right, +y down)
   std::string text;            // Text: typed UTF-8
 };
 
@@ -59,6 +65,7 @@ class Window {
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
+  bool controllersReady_ = false;
 };
 
 // Sleeps out the rest of each frame to hold a target rate. The clock and the sleep can be replaced

@@ -39,8 +39,10 @@ std::vector<Canvas*> Canvas::live(const Engine& engine) {
   return out;
 }
 
-float Canvas::scaleFactorFor(Vec2 screen, Vec2 reference, float match) {
+float Canvas::scaleFactorFor(Vec2 screen, Vec2 reference, float match, CanvasScreenMatch mode) {
   if (screen.x <= 0 || screen.y <= 0 || reference.x <= 0 || reference.y <= 0) return 1;
+  const float byWidth = screen.x / reference.x, byHeight = screen.y / reference.y;
+  if (mode == CanvasScreenMatch::Expand) return std::min(byWidth, byHeight);
   const float logW = std::log2(screen.x / reference.x);
   const float logH = std::log2(screen.y / reference.y);
   return std::exp2(fmath::lerp(logW, logH, fmath::clamp01(match)));
@@ -48,7 +50,7 @@ float Canvas::scaleFactorFor(Vec2 screen, Vec2 reference, float match) {
 
 float Canvas::scaleFactor() const {
   if (scaleMode == CanvasScaleMode::ConstantPixelSize) return constantScaleFactor > 0 ? constantScaleFactor : 1;
-  return scaleFactorFor(Device::screenSize(), referenceResolution, matchWidthOrHeight);
+  return scaleFactorFor(Device::screenSize(), referenceResolution, matchWidthOrHeight, screenMatch);
 }
 
 bool Canvas::isRootCanvas() const {

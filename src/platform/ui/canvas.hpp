@@ -10,6 +10,11 @@ namespace roadvex::platform {
 
 enum class CanvasScaleMode { ConstantPixelSize, ScaleWithScreenSize };
 
+// How a canvas that scales with the screen meets a screen of another shape than its reference:
+// blend the width and height ratios (matchWidthOrHeight), or Expand: take the smaller ratio, so the
+// whole reference area stays inside the screen and the canvas grows along the screen's longer side.
+enum class CanvasScreenMatch { MatchWidthOrHeight, Expand };
+
 // A canvas on a root object covers the screen. Its rectangle is the screen divided by the scale
 // factor, so widgets are authored in reference-resolution units. A canvas nested inside another is
 // a plain rectangle, unless overrideSorting makes it a drawing layer with its own sort order.
@@ -19,6 +24,7 @@ class Canvas : public Component {
   Vec2 referenceResolution{1080, 1920};
   // 0 matches the width, 1 the height; in between blends the two logarithmically.
   float matchWidthOrHeight = 0;
+  CanvasScreenMatch screenMatch = CanvasScreenMatch::MatchWidthOrHeight;
   float constantScaleFactor = 1;
   // Higher sort orders draw on top and receive the pointer first.
   int sortOrder = 0;
@@ -31,7 +37,8 @@ class Canvas : public Component {
   // interface does not search every object every frame).
   static std::vector<Canvas*> live(const Engine& engine);
 
-  static float scaleFactorFor(Vec2 screen, Vec2 reference, float match);
+  static float scaleFactorFor(Vec2 screen, Vec2 reference, float match,
+                              CanvasScreenMatch mode = CanvasScreenMatch::MatchWidthOrHeight);
   float scaleFactor() const;
   bool isRootCanvas() const;
   // The nearest canvas that defines a drawing layer (a root, or a nested one overriding sorting).

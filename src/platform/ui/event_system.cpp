@@ -38,7 +38,7 @@ std::vector<PointerHandler*> handlersOn(SceneObject& o) {
   std::vector<PointerHandler*> out;
   for (auto& c : o.components())
     if (!c->isDestroyed() && c->isActiveAndEnabled())
-      if (auto* h = dynamic_cast<PointerHandler*>(c.get())) out.push_back(h);
+      if (auto* h = componentAs<PointerHandler>(c.get())) out.push_back(h);
   return out;
 }
 

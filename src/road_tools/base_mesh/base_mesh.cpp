@@ -57,6 +57,14 @@ float CreateBaseMeshQuad(const std::vector<MarkerPose>& markers, bool closed, co
   float distance = 0.0f;
   const std::size_t count = markers.size();
   const std::size_t pieces = count < 2 ? 0 : (closed ? count : count - 1);
+  {
+    double total = 0.0;
+    const std::size_t samples = RoadGeometry::CheckSampleCount(RoadGeometry::BuildChain(markers, closed, total), 1.0f,
+                                                               "base mesh");
+    vertices.reserve(2 * samples);
+    positions.reserve(samples);
+    quads.reserve(4 * samples);
+  }
   for (std::size_t k = 0; k < pieces; ++k) {
     const MarkerPose& a = markers[k];
     const MarkerPose& b = markers[k + 1 == count ? 0 : k + 1];
@@ -72,6 +80,7 @@ float CreateBaseMeshQuad(const std::vector<MarkerPose>& markers, bool closed, co
       const float o2 = sideOffset(pair.second, false, t2, p2, h);
       const Vec3 along = unitOrZero(Vec3{p2.x - p1.x, 0.0f, p2.z - p1.z});
       const Vec3 across{along.z, 0.0f, -along.x};
+      // The sample cap above keeps s well above the precision of f, so these steps always advance.
       for (float f = 0.0f; f <= f1 + kEps; f += s)
         appendSample(pair, pair.first, o1, across, f, distance, pairLength, vertices, positions);
       for (float f = f1; f <= 1.00001f; f += s)

@@ -32,7 +32,10 @@ class QuorraArea : public roadvex::platform::Component {
 
   // The same triangulation for a plain outline (x, z; y is kept).
   static void Triangulate(const std::vector<Vec3>& outline, std::vector<Vec3>& vertices, std::vector<int>& triangles);
-  static std::vector<QuorraTriangle> TrianglesOf(const std::vector<Vec3>& outline, SurfaceType type);
+  // `whole` (when given) tells whether every corner was cut: false for an outline that crosses
+  // itself or has fewer than 3 distinct points.
+  static std::vector<QuorraTriangle> TrianglesOf(const std::vector<Vec3>& outline, SurfaceType type,
+                                                 bool* whole = nullptr);
 
   static bool isClockwise(const std::vector<Vec3>& vertices);
   static float determinant(Vec2 u, Vec2 v) { return u.x * v.y - u.y * v.x; }

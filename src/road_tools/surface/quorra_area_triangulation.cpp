@@ -7,13 +7,15 @@
 namespace Kelvaro::Roadvex {
 
 bool QuorraArea::isClockwise(const std::vector<Vec3>& v) {
-  float sum = 0.0f;
+  // In double: at map coordinates (z about 7e6) the float terms round by more than a small
+  // outline's whole sum, and the winding came out wrong for one small triangle in twelve.
+  double sum = 0.0;
   for (std::size_t i = 0; i < v.size(); ++i) {
     const Vec3& a = v[i];
     const Vec3& b = v[(i + 1) % v.size()];
-    sum += (b.x - a.x) * (a.z + b.z);
+    sum += (static_cast<double>(b.x) - a.x) * (static_cast<double>(a.z) + b.z);
   }
-  return sum >= 0.0f;
+  return sum >= 0.0;
 }
 
 bool QuorraArea::collisionTrianglePoint(Vec2 a, Vec2 b, Vec2 c, Vec2 p) {
@@ -52,10 +54,11 @@ void QuorraArea::Triangulate(const std::vector<Vec3>& outline, std::vector<Vec3>
   }
 }
 
-std::vector<QuorraTriangle> QuorraArea::TrianglesOf(const std::vector<Vec3>& outline, SurfaceType type) {
+std::vector<QuorraTriangle> QuorraArea::TrianglesOf(const std::vector<Vec3>& outline, SurfaceType type, bool* whole) {
   std::vector<Vec3> v;
   std::vector<int> t;
   Triangulate(outline, v, t);
+  if (whole) *whole = v.size() >= 3 && t.size() == 3 * (v.size() - 2);
   std::vector<QuorraTriangle> out;
   for (std::size_t i = 0; i + 2 < t.size(); i += 3) {
     auto flat = [&](int k) {

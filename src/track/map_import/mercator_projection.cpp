@@ -33,6 +33,12 @@ double MercatorProjection::yToLat(double y) {
   return RadToDeg(phi);
 }
 
+double MercatorProjection::scaleFactor(double lat) {
+  const double phi = DegToRad(std::clamp(lat, -MAX_LAT, MAX_LAT));
+  const double s = ECCENT * std::sin(phi);
+  return std::sqrt(1.0 - s * s) / std::cos(phi);
+}
+
 std::pair<double, double> MercatorProjection::toPixel(double lon, double lat) { return {lonToX(lon), latToY(lat)}; }
 
 std::pair<double, double> MercatorProjection::toGeoCoord(double x, double y) { return {xToLon(x), yToLat(y)}; }

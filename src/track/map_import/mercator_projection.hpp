@@ -25,6 +25,8 @@ class MercatorProjection {
   static double yToLat(double y);
   static std::pair<double, double> toPixel(double lon, double lat);   // (x, y)
   static std::pair<double, double> toGeoCoord(double x, double y);    // (lon, lat)
+  // Projected metres per metre on the ground at a latitude (1 at the equator, about 2 at 60°).
+  static double scaleFactor(double lat);
   static double DegToRad(double deg) { return deg * DEG2RAD; }
   static double RadToDeg(double rad) { return rad * RAD2Deg; }
 };

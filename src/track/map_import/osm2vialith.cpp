@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/core/math.hpp"
+#include "track/map_import/mercator_projection.hpp"
 #include "track/road/road_geometry.hpp"
 
 namespace Kelvaro::Roadvex {
@@ -13,7 +14,7 @@ float OSM2Vialith::HeadingOf(const Vec3& d) { return NormalizeHeading(std::atan2
 
 double OSM2Vialith::PolylineLength(const OSMParser& map, const OsmWay& way) {
   double len = 0.0;
-  auto pts = map.roadPoints(way);
+  auto pts = map.roadPoints(way, map.center);
   for (std::size_t i = 1; i < pts.size(); ++i) len += Vec3::distance(pts[i - 1], pts[i]);
   return len;
 }
@@ -34,10 +35,16 @@ const OsmWay* OSM2Vialith::LongestRoad(const OSMParser& map) {
 RoadData OSM2Vialith::ToRoad(const OSMParser& map, const OsmWay& way, float scale, float width) {
   RoadData road;
   road.width = width;
+  // Neighbouring nodes half a globe apart in easting lie either side of the 180° meridian: the
+  // way would run round the world the other way.
+  for (std::size_t i = 1; i < way.NodeIDs.size(); ++i)
+    if (std::fabs(map.node(way.NodeIDs[i]).X - map.node(way.NodeIDs[i - 1]).X) > MercatorProjection::PI * MercatorProjection::R_MAJOR)
+      throw OsmError("way " + std::to_string(way.ID) + " crosses the 180th meridian between nodes " +
+                     std::to_string(way.NodeIDs[i - 1]) + " and " + std::to_string(way.NodeIDs[i]) +
+                     "; it cannot become a road");
   std::vector<Vec3> pts;
-  for (const Vec3& p : map.roadPoints(way)) {
-    Vec3 q = (p - map.center) * scale;
-    q.y = 0.0f;
+  for (const Vec3& p : map.roadPoints(way, map.center)) {
+    const Vec3 q = p * scale;
     if (!pts.empty() && Vec3::distance(pts.back(), q) < 0.01f) continue;
     pts.push_back(q);
   }

@@ -2,6 +2,7 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -42,6 +43,13 @@ bool parseNumber(std::string_view text, T& out) {
   return true;
 }
 
+// Objects an editor deleted (kept in its files until uploaded) or that are gone from the map's
+// history: not part of the map, and they may carry no coordinates.
+bool deleted(const pugi::xml_node& element) {
+  return std::string_view(element.attribute("action").value()) == "delete" ||
+         std::string_view(element.attribute("visible").value()) == "false";
+}
+
 }  // namespace
 
 std::string BaseOsm::Describe(const pugi::xml_node& element) {
@@ -67,25 +75,26 @@ T BaseOsm::GetAttribute(const std::string& attrName, const pugi::xml_node& eleme
   }
 }
 
-template float BaseOsm::GetAttribute<float>(const std::string&, const pugi::xml_node&);
 template double BaseOsm::GetAttribute<double>(const std::string&, const pugi::xml_node&);
-template std::uint64_t BaseOsm::GetAttribute<std::uint64_t>(const std::string&, const pugi::xml_node&);
+template std::int64_t BaseOsm::GetAttribute<std::int64_t>(const std::string&, const pugi::xml_node&);
 template std::string BaseOsm::GetAttribute<std::string>(const std::string&, const pugi::xml_node&);
 
 OsmNode::OsmNode(const pugi::xml_node& node) {
-  ID = GetAttribute<std::uint64_t>("id", node);
-  float lon = GetAttribute<float>("lon", node);
-  float lat = GetAttribute<float>("lat", node);
-  // Latitudes are clamped by the projection; a longitude outside the globe is a broken file.
-  if (!(lon >= -180.0f && lon <= 180.0f))
+  ID = GetAttribute<std::int64_t>("id", node);
+  const double lon = GetAttribute<double>("lon", node);
+  const double lat = GetAttribute<double>("lat", node);
+  // The projection clamps latitudes near the poles; a point off the globe is a broken file.
+  if (!(lon >= -180.0 && lon <= 180.0))
     throw OsmError(Describe(node) + ": attribute \"lon\" is out of range (-180 to 180): " + std::to_string(lon));
-  X = static_cast<float>(MercatorProjection::lonToX(lon));
-  Y = static_cast<float>(MercatorProjection::latToY(lat));
+  if (!(lat >= -90.0 && lat <= 90.0))
+    throw OsmError(Describe(node) + ": attribute \"lat\" is out of range (-90 to 90): " + std::to_string(lat));
+  X = MercatorProjection::lonToX(lon);
+  Y = MercatorProjection::latToY(lat);
 }
 
 OsmWay::OsmWay(const pugi::xml_node& node) {
-  ID = GetAttribute<std::uint64_t>("id", node);
-  for (pugi::xml_node nd : node.children("nd")) NodeIDs.push_back(GetAttribute<std::uint64_t>("ref", nd));
+  ID = GetAttribute<std::int64_t>("id", node);
+  for (pugi::xml_node nd : node.children("nd")) NodeIDs.push_back(GetAttribute<std::int64_t>("ref", nd));
   for (pugi::xml_node tag : node.children("tag")) {
     if (GetAttribute<std::string>("k", tag) == "highway") {
       isRoad = true;
@@ -114,44 +123,64 @@ OSMParser::OSMParser(std::string_view xmlText, const Progress& progress) {
     if (progress && (done % 65536 == 0 || done == total)) progress(done, total);
   };
   for (const pugi::xpath_node& x : nodeSet) {
+    if (deleted(x.node())) {
+      tick();
+      continue;
+    }
     OsmNode n(x.node());
     nodes[n.ID] = n;
     tick();
   }
   for (const pugi::xpath_node& x : waySet) {
-    OsmWay w(x.node());
+    OsmWay w = deleted(x.node()) ? OsmWay() : OsmWay(x.node());
     if (w.isRoad) {
-      for (std::uint64_t ref : w.NodeIDs)
-        if (!nodes.count(ref))
-          throw OsmError(BaseOsm::Describe(x.node()) + ": refers to node " + std::to_string(ref) +
-                         ", which the file does not contain");
-      roads.push_back(std::move(w));
+      // A clipped extract keeps the ways that leave it but not their outside nodes.
+      bool whole = true;
+      for (std::int64_t ref : w.NodeIDs) whole = whole && nodes.count(ref) != 0;
+      if (whole) roads.push_back(std::move(w));
+      else skippedRoads.push_back(w.ID);
     }
     tick();
   }
 
   if (nodes.empty() || roads.empty() || roads.front().NodeIDs.empty()) return;
-  Vec3 lo = node(roads.front().NodeIDs.front()).position(), hi = lo;
+  const OsmNode& first = node(roads.front().NodeIDs.front());
+  double lo[2] = {first.X, first.Y}, hi[2] = {first.X, first.Y};
   for (const OsmWay& w : roads)
-    for (std::uint64_t id : w.NodeIDs) {
-      Vec3 p = node(id).position();
-      lo = Vec3::min(lo, p);
-      hi = Vec3::max(hi, p);
+    for (std::int64_t id : w.NodeIDs) {
+      const OsmNode& n = node(id);
+      lo[0] = std::min(lo[0], n.X), hi[0] = std::max(hi[0], n.X);
+      lo[1] = std::min(lo[1], n.Y), hi[1] = std::max(hi[1], n.Y);
     }
-  center = (lo + hi) * 0.5f;
+  center = {static_cast<float>(0.5 * (lo[0] + hi[0])), 0.0f, static_cast<float>(0.5 * (lo[1] + hi[1]))};
 }
 
-const OsmNode& OSMParser::node(std::uint64_t id) const {
+const OsmNode& OSMParser::node(std::int64_t id) const {
   auto it = nodes.find(id);
   if (it == nodes.end()) throw OsmError("node " + std::to_string(id) + " is not in the file");
   return it->second;
 }
 
-std::vector<Vec3> OSMParser::roadPoints(const OsmWay& way) const {
+std::vector<Vec3> OSMParser::roadPoints(const OsmWay& way, const Vec3& origin) const {
   std::vector<Vec3> pts;
   pts.reserve(way.NodeIDs.size());
-  for (std::uint64_t id : way.NodeIDs) pts.push_back(node(id).position());
+  for (std::int64_t id : way.NodeIDs) {
+    const OsmNode& n = node(id);
+    pts.push_back({static_cast<float>(n.X - origin.x), 0.0f, static_cast<float>(n.Y - origin.z)});
+  }
   return pts;
+}
+
+std::string OSMParser::skippedRoadsNote() const {
+  if (skippedRoads.empty()) return {};
+  std::string note = "skipped " + std::to_string(skippedRoads.size()) +
+                     (skippedRoads.size() == 1 ? " road that refers" : " roads that refer") +
+                     " to nodes outside the map (way";
+  note += skippedRoads.size() == 1 ? " " : "s ";
+  const std::size_t shown = std::min<std::size_t>(skippedRoads.size(), 10);
+  for (std::size_t i = 0; i < shown; ++i) note += (i ? ", " : "") + std::to_string(skippedRoads[i]);
+  if (shown < skippedRoads.size()) note += ", ...";
+  return note + ")";
 }
 
 }  // namespace Kelvaro::Roadvex

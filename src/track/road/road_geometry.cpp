@@ -64,10 +64,28 @@ float MidlineStep(float resolution, float length) {
   return resolution;
 }
 
+std::size_t CheckSampleCount(const std::vector<ArcPair>& chain, float step, const char* what) {
+  double length = 0.0, count = 0.0;
+  for (const ArcPair& pair : chain) {
+    const double l = static_cast<double>(pair.first.m_arcLen) + static_cast<double>(pair.second.m_arcLen);
+    length += l;
+    count += l / static_cast<double>(step) + 3.0;  // the samples, a joint and the end marker
+  }
+  if (!(count <= static_cast<double>(kMaxRoadSamples)))
+    throw Failure("the {0} of a road {1} units long would hold about {2} points at {3} units apart, more than {4}; use "
+                  "a larger spacing or a shorter road",
+                  what, length, count, step, kMaxRoadSamples);
+  return static_cast<std::size_t>(count);
+}
+
 void SampleMidline(const std::vector<ArcPair>& chain, float step, std::vector<Vec3>& out) {
+  const std::size_t expected = CheckSampleCount(chain, step, "midline");
   out.clear();
+  out.reserve(expected);
   float f = 0.0f;
-  Vec3 previous{};
+  // The very first sample (marker 0 itself) has no point before it and is left out; every later
+  // one is kept, wherever it lies.
+  bool hasPrevious = false;
   for (const ArcPair& pair : chain) {
     const float total = pair.first.m_arcLen + pair.second.m_arcLen;
     // Two markers on the same ground spot: the previous marker's point already stands there, and
@@ -77,8 +95,8 @@ void SampleMidline(const std::vector<ArcPair>& chain, float step, std::vector<Ve
       const float inc = step / total;
       do {
         const Vec3 q = TerrainTools::GetGroundPosition(Biarc::Interpolate(pair, f));
-        if (!(previous.sqrLength() < 1e-10f)) out.push_back(q);
-        previous = q;
+        if (hasPrevious) out.push_back(q);
+        hasPrevious = true;
         const float next = f + inc;
         if (next == f) throw Failure("midline step {0} is too small for a biarc of length {1}", step, total);
         f = next;

@@ -29,12 +29,21 @@ namespace RoadGeometry {
 // flags set. `total` receives the summed length, added up in double precision.
 std::vector<ArcPair> BuildChain(const std::vector<MarkerPose>& markers, bool closed, double& total);
 
+// Most samples one midline or base mesh may hold (a road of 4000 km at one per unit); asking for
+// more throws Failure before anything is allocated.
+constexpr std::size_t kMaxRoadSamples = 4000000;
+
+// Samples the chain gives at `step` units apart (an upper estimate); throws Failure naming
+// `what` when it is over kMaxRoadSamples.
+std::size_t CheckSampleCount(const std::vector<ArcPair>& chain, float step, const char* what);
+
 // Spacing of the midline samples for a requested resolution: −1 picks max(length / 500, 0.3).
 // Throws Failure for a resolution that is neither −1 nor a finite positive number.
 float MidlineStep(float resolution, float length);
 
 // Samples the chain every `step` units, each point dropped onto the ground (replaces `out`).
 // The first sample (marker 0 itself) is left out; each biarc is closed by its end marker's point.
+// Throws Failure when the road would give more than kMaxRoadSamples points.
 void SampleMidline(const std::vector<ArcPair>& chain, float step, std::vector<Vec3>& out);
 
 }  // namespace RoadGeometry

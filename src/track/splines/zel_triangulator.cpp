@@ -8,25 +8,43 @@ namespace Kelvaro::Roadvex {
 using roadvex::platform::Vec2;
 using roadvex::platform::Vec3;
 
+namespace {
+
+// (b − a) × (c − a), in double: float products lose the sign of small corners at map coordinates.
+double cross(Vec2 a, Vec2 b, Vec2 c) {
+  return (static_cast<double>(b.x) - a.x) * (static_cast<double>(c.y) - a.y) -
+         (static_cast<double>(b.y) - a.y) * (static_cast<double>(c.x) - a.x);
+}
+
+bool samePlace(const Vec3& a, const Vec3& b) { return a.x == b.x && a.y == b.y; }
+
+}  // namespace
+
 ZelTriangulator::ZelTriangulator(const std::vector<Vec2>& points) {
   m_points.reserve(points.size());
   for (Vec2 p : points) m_points.push_back({p.x, p.y, 0.0f});
 }
 
+std::vector<int> ZelTriangulator::Corners() const {
+  std::vector<int> corners;
+  for (std::size_t i = 0; i < m_points.size(); ++i)
+    if (corners.empty() || !samePlace(m_points[i], m_points[static_cast<std::size_t>(corners.back())]))
+      corners.push_back(static_cast<int>(i));
+  while (corners.size() > 1 && samePlace(m_points[static_cast<std::size_t>(corners.back())], m_points[static_cast<std::size_t>(corners.front())]))
+    corners.pop_back();
+  return corners;
+}
+
 float ZelTriangulator::Area() const {
-  int n = static_cast<int>(m_points.size());
-  float a = 0.0f;
-  for (int p = n - 1, q = 0; q < n; p = q++)
-    a += m_points[static_cast<std::size_t>(p)].x * m_points[static_cast<std::size_t>(q)].y -
-         m_points[static_cast<std::size_t>(q)].x * m_points[static_cast<std::size_t>(p)].y;
-  return a * 0.5f;
+  const std::size_t n = m_points.size();
+  double a = 0.0;
+  for (std::size_t p = n - 1, q = 0; q < n; p = q++)
+    a += static_cast<double>(m_points[p].x) * m_points[q].y - static_cast<double>(m_points[q].x) * m_points[p].y;
+  return static_cast<float>(a * 0.5);
 }
 
 bool ZelTriangulator::InsideTriangle(Vec2 A, Vec2 B, Vec2 C, Vec2 P) {
-  float c1 = Vec2::cross(C - B, P - B);
-  float c2 = Vec2::cross(B - A, P - A);
-  float c3 = Vec2::cross(A - C, P - C);
-  return c1 >= 0.0f && c2 >= 0.0f && c3 >= 0.0f;
+  return cross(B, C, P) >= 0.0 && cross(A, B, P) >= 0.0 && cross(C, A, P) >= 0.0;
 }
 
 bool ZelTriangulator::Snip(int u, int v, int w, int n, const std::vector<int>& V) const {
@@ -35,7 +53,7 @@ bool ZelTriangulator::Snip(int u, int v, int w, int n, const std::vector<int>& V
     return Vec2{p.x, p.y};
   };
   Vec2 A = pt(u), B = pt(v), C = pt(w);
-  if ((B.x - A.x) * (C.y - A.y) - (B.y - A.y) * (C.x - A.x) < std::numeric_limits<float>::denorm_min()) return false;
+  if (cross(A, B, C) < static_cast<double>(std::numeric_limits<float>::denorm_min())) return false;
   for (int p = 0; p < n; ++p) {
     if (p == u || p == v || p == w) continue;
     if (InsideTriangle(A, B, C, pt(p))) return false;
@@ -45,11 +63,11 @@ bool ZelTriangulator::Snip(int u, int v, int w, int n, const std::vector<int>& V
 
 std::vector<int> ZelTriangulator::Triangulate() {
   std::vector<int> indices;
-  int n = static_cast<int>(m_points.size());
+  std::vector<int> V = Corners();
+  int n = static_cast<int>(V.size());
   if (n < 3) return indices;
   area = Area();
-  std::vector<int> V(static_cast<std::size_t>(n));
-  for (int i = 0; i < n; ++i) V[static_cast<std::size_t>(i)] = area > 0.0f ? i : n - 1 - i;
+  if (!(area > 0.0f)) std::reverse(V.begin(), V.end());
 
   int nv = n;
   int budget = 2 * nv;
