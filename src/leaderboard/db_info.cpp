@@ -55,10 +55,15 @@ void DBInfo::Open(const std::string& requiredTable) {
     } catch (const Failure&) {
       broken = true;
     }
-    auto package = readWholeFile(streamingPath);
-    if (broken && package && !package->empty()) {
-      Log::warning(filename + ": the copy in the data folder is damaged or incomplete; replacing it from the package");
-      CopyToPersistent(true);
+    if (broken) {
+      auto package = readWholeFile(streamingPath);
+      if (package && !package->empty()) {
+        Log::warning(filename + ": the copy in the data folder is damaged or incomplete; replacing it from the package");
+        CopyToPersistent(true);
+      } else {
+        Log::warning(filename + ": the copy in the data folder is damaged or incomplete and the package (" + streamingPath +
+                     ") cannot be read; going on without it");
+      }
     }
   }
   try {

@@ -7,6 +7,7 @@
 #include "leaderboard_fixture.hpp"
 #include "platform/core/atomic_file.hpp"
 #include "platform/core/failure.hpp"
+#include "platform/core/log.hpp"
 
 namespace roadvex::testing_leaderboard {
 namespace {
@@ -152,13 +153,20 @@ TEST_F(LeaderboardDbTest, ADamagedCopyIsReplacedFromThePackage) {
 }
 
 TEST_F(LeaderboardDbTest, WithoutAPackageQueriesFailAndNothingIsCopied) {
+  std::vector<std::string> lines;
+  const int listener = platform::Log::addListener([&](platform::LogLevel, const std::string& text) {
+    if (text.find(LeaderboardDB::leaderboardDBFileName) != std::string::npos) lines.push_back(text);
+  });
   LeaderboardDB::SetupDB();
+  EXPECT_EQ(lines.size(), 1u) << "one clear line";
   EXPECT_THROW(LeaderboardDB::GetLeaderboard(10, 20), platform::Failure);
   // A damaged copy stays as it is while there is no package to replace it with.
   LeaderboardDB::leaderboardDB.reset();
   data.write(LeaderboardDB::leaderboardDBFileName, "garbage");
   LeaderboardDB::SetupDB();
   EXPECT_EQ(*platform::readWholeFile(data / LeaderboardDB::leaderboardDBFileName), "garbage");
+  EXPECT_EQ(lines.size(), 2u) << "one line for the damaged copy";
+  platform::Log::removeListener(listener);
 }
 
 TEST(MyExtensionsTest, RanksAndScoresUseCommaGroups) {

@@ -28,12 +28,12 @@ using namespace roadvex::platform;
 namespace {
 
 constexpr float kRow = LeaderboardCell::kRowHeight;
-// Board units to canvas units: rows are 28 board units, 42 on the 1080 × 1920 canvas.
-constexpr float kBoardScale = 1.5f;
+// Board units to canvas units: rows are 28 board units, about 39 on the 1080 × 1920 canvas.
+constexpr float kBoardScale = 1.4f;
 constexpr float kPanelWidth = 1000;
 constexpr float kHeader = 50;
-// Visible rows: two below the player's row, the player, three above.
-constexpr float kVisibleRows = 6;
+// Visible rows: two below the player's row, the player, two above.
+constexpr float kVisibleRows = 5;
 constexpr Color kPanel = Color::hex(0x1B2440, 0.88f);
 constexpr Color kRowColor = Color::hex(0xFFFFFF, 0.08f);
 constexpr Color kMyRow = Color::hex(0xFFC93C);
@@ -181,7 +181,7 @@ class LeaderboardExampleKey : public Component {
  protected:
   void onUpdate() override {
     LeaderBoardExampleScreen* s = screen.get();
-    if (!s || TextInput::focusedField() || !Input::keyDown("l")) return;
+    if (!s || TextInput::focusedField() || !Input::keyDown("k")) return;
     if (s->active) s->Hide();
     else s->Show();
   }
