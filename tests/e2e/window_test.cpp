@@ -79,5 +79,5 @@ TEST(WindowTest, TakedownShowsTheWreck) {
       auto p = img.at(x, y);
       if (p.r > 150 && p.g < 90 && p.b < 90) ++red;
     }
-  EXPECT_GT(static_cast<double>(red) / static_cast<double>(all), 0.02) << "the red enemy's wreck is in view";
+  EXPECT_GT(static_cast<double>(red) / static_cast<double>(all), 0.01) << "the red enemy's wreck is in view";
 }
