@@ -45,7 +45,7 @@ TEST(CarUpgradeSettingsTest, ShippedAssetAndPartialAndBadAssets) {
   // The shipped prices and gains are tuned from the autoplay soak (see the README).
   EXPECT_EQ(shipped->UpgradeBaseCost, 500);
   EXPECT_EQ(shipped->CostIncreasePerLevel, 100);
-  EXPECT_EQ(shipped->SpeedIncreasePerLevel, 0.2f);
+  EXPECT_EQ(shipped->SpeedIncreasePerLevel, 0.3f);
   EXPECT_EQ(shipped->DamageIncreasePerLevel, 0.2f);
   EXPECT_FALSE(CarUpgradeSettings::Load("NoSuchAsset"));
 
