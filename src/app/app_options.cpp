@@ -27,6 +27,7 @@ int parseCount(const std::string& option, const std::string& text) {
 
 AppOptions parseOptions(const std::vector<std::string>& args) {
   AppOptions o;
+  bool botGiven = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     auto value = [&]() -> const std::string& {
@@ -59,6 +60,12 @@ AppOptions parseOptions(const std::vector<std::string>& args) {
       else if (v == "low") o.quality = 2;
       else throw std::invalid_argument("--quality expects high, medium or low, got '" + v + "'");
     }
+    else if (a == "--bot") {
+      const std::string& v = value();
+      if (v != "human" && v != "default") throw std::invalid_argument("--bot expects human or default, got '" + v + "'");
+      o.humanBot = v == "human";
+      botGiven = true;
+    }
     else if (a == "--window") {
       const std::string& v = value();
       auto x = v.find('x');
@@ -70,6 +77,7 @@ AppOptions parseOptions(const std::vector<std::string>& args) {
     }
   }
   if (o.levels && !o.autoplay) throw std::invalid_argument("--levels needs --autoplay");
+  if (botGiven && !o.autoplay) throw std::invalid_argument("--bot needs --autoplay");
   return o;
 }
 
@@ -96,6 +104,8 @@ Usage: roadvex [OPTIONS]
   --screenshot FILE   write a PNG of the last frame when the run ends (needs a window)
   --autoplay          a bot plays through the real pointer
   --levels N          with --autoplay: play N levels in a row, then end the run
+  --bot NAME          with --autoplay: "default" (steers every frame) or "human" (reacts
+                      0.25 s late, drags at most 1500 px/s, lifts its finger between moves)
   --data-dir DIR      the persistent data folder (default $XDG_DATA_HOME/roadvex, else
                       ~/.local/share/roadvex)
   --assets DIR        the data assets folder (default: the one built in)

@@ -18,6 +18,7 @@ struct AppOptions {
   bool trace = false;
   bool autoplay = false;
   std::optional<int> levels;              // play this many levels (with --autoplay) and end
+  bool humanBot = false;                  // --bot human: the autoplay bot plays like a person
   int windowWidth = 540, windowHeight = 960;
   bool fullscreen = false;
   std::optional<std::string> language;    // locale name overriding the system language

@@ -1,7 +1,9 @@
 #include "app/game_trace.hpp"
 
+#include <cmath>
 #include <string>
 
+#include "app/car_trace.hpp"
 #include "app/trace.hpp"
 #include "data/zel_player_data.hpp"
 #include "game/zel_game_manager.hpp"
@@ -50,12 +52,16 @@ void GameTrace::stateChanged(GameState state) { Trace::emit("state", {{"state", 
 
 void GameTrace::levelStarted() {
   secondsLeft_ = 0;
+  CarTrace::resetLevelStats();
   Trace::emit("level_start", {{"level", ZelPlayerData::level()}});
 }
 
 void GameTrace::levelEnded(bool completed) {
   nlohmann::json fields{{"completed", completed}};
   if (completed) fields["seconds_left"] = secondsLeft_;
+  const LevelDrivingStats& stats = CarTrace::levelStats();
+  fields["hits"] = stats.hits;
+  fields["offroad_seconds"] = std::round(stats.offroadSeconds * 100.0) / 100.0;
   Trace::emit("level_end", fields);
 }
 

@@ -70,7 +70,8 @@ PlatformServices::PlatformServices(Engine& engine, const AppOptions& options)
   engine.addSystem(impl_->audio.get());
   impl_->sdk = std::make_unique<DefaultPublisherSdk>(&engine);
   PublisherSdk::setInstance(impl_->sdk.get());
-  if (options.autoplay) impl_->bot = std::make_unique<AutoplayBot>(engine, impl_->script, options.levels);
+  if (options.autoplay) impl_->bot = std::make_unique<AutoplayBot>(
+      engine, impl_->script, options.levels, options.humanBot ? AutoplayDriver::Human : AutoplayDriver::Default);
   if (!options.headless) {
     WindowOptions w;
     w.width = options.windowWidth;

@@ -1,5 +1,8 @@
 #include "camera/camera_script.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 #include "camera/steering_link.hpp"
 #include "game/zel_game_globals.hpp"
 #include "game/zel_game_manager.hpp"
@@ -59,8 +62,8 @@ void CameraScript::ApplyCameraPlacement() {
   if (!camera) return;
   auto& node = camera->transform();
   if (node.parent() == &transform()) {
-    node.setLocalPosition(cameraOffset);
-    node.setLocalRotation(Quat::euler(cameraPitch, 0.0f, 0.0f));
+    node.setLocalPosition(cameraOffset + lookOverOffset * _lookOver);
+    node.setLocalRotation(Quat::euler(cameraPitch + lookOverPitch * _lookOver, 0.0f, 0.0f));
   }
   camera->fieldOfView = fieldOfView;
   camera->farClipPlane = farClipPlane;
@@ -137,6 +140,22 @@ void CameraScript::FollowFromBehind(Body* body) {
     const float t = Time::fixedDeltaTime() * turnSpeed;
     rig.setRotation(Quat::slerp(rig.rotation(), Quat::lookRotation(flat, Vec3::up()), t));
   }
+  LookOverTheEnemy(body);
+}
+
+void CameraScript::LookOverTheEnemy(Body* player) {
+  float wanted = 0.0f;
+  if (Body* enemy = enemyBody.get()) {
+    const Vec3 d = enemy->position() - player->position();
+    const float along = Vec3::dot(d, transform().forward());
+    const float side = std::fabs(Vec3::dot(d, transform().right()));
+    if (along < 0.0f && along > -lookOverReachBehind && side < lookOverReachSide) wanted = 1.0f;
+  }
+  const float step = std::min(1.0f, Time::fixedDeltaTime() * lookOverSpeed);
+  const float next = _lookOver + (wanted - _lookOver) * step;
+  if (std::fabs(next - _lookOver) < 1e-6f) return;
+  _lookOver = next;
+  ApplyCameraPlacement();
 }
 
 void CameraScript::FocusOnTakedown(Body* body) {

@@ -58,6 +58,15 @@ class CameraScript : public roadvex::platform::Component {
   // Vertical field of view in degrees.
   float fieldOfView = 62.0f;
   float farClipPlane = 450.0f;
+  // While the enemy is right behind the player's car (between the camera and the car, or about to
+  // be), the camera rises and looks down more steeply, so that the enemy never fills the view.
+  roadvex::platform::Vec3 lookOverOffset{0.0f, 4.0f, 2.5f};
+  float lookOverPitch = 14.0f;
+  // Rate at which the camera rises or settles back, per second.
+  float lookOverSpeed = 3.0f;
+  // How far behind the player's car, and how far to its side, the enemy makes the camera rise.
+  float lookOverReachBehind = 14.0f;
+  float lookOverReachSide = 4.5f;
   // The camera that these values place; set by CreateRig or on the component.
   roadvex::platform::Ref<roadvex::platform::Camera> viewCamera;
 
@@ -67,8 +76,10 @@ class CameraScript : public roadvex::platform::Component {
   // OnEnemyCaught: for the registered enemy's body (or no body) starts the takedown.
   void EnemyCaught(roadvex::platform::Body* rbody);
 
-  // Puts viewCamera where the designer values say, relative to the rig.
+  // Puts viewCamera where the designer values say, relative to the rig (raised by the share
+  // LookOver() of the look-over values).
   void ApplyCameraPlacement();
+  float LookOver() const { return _lookOver; }
 
   // A rig object ("BoardFrame") with this component and a child main camera ("Main Camera",
   // tagged "MainCamera").
@@ -89,6 +100,9 @@ class CameraScript : public roadvex::platform::Component {
   void FollowFromBehind(roadvex::platform::Body* body);
   void FocusOnTakedown(roadvex::platform::Body* body);
   void LetWreckGo(roadvex::platform::Body* body);
+  void LookOverTheEnemy(roadvex::platform::Body* player);
+
+  float _lookOver = 0.0f;
 };
 
 }  // namespace Kelvaro::Roadvex

@@ -147,6 +147,14 @@ Vec3 TrackInfo::GetRoadDirection(std::int32_t index) const {
   return Unit3(Point(static_cast<std::int64_t>(index) + 6) - Point(index));
 }
 
+float TrackInfo::LateralOffset(std::int32_t index, const Vec3& pos) const {
+  Vec3 forward = GetRoadDirection(index);
+  forward.y = 0.0f;
+  const Vec3 right = Unit3(Vec3::cross(Vec3::up(), forward));
+  const Vec3 d = pos - Point(index);
+  return d.x * right.x + d.z * right.z;
+}
+
 Vec3 TrackInfo::GetRoadPosition(std::int32_t index) const {
   const auto n = static_cast<std::int64_t>(midline.size());
   std::int64_t i = index;

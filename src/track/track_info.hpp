@@ -35,6 +35,9 @@ class TrackInfo {
   Vec3 GetRoadForward(std::int32_t index, const Vec3& pos, float checkAheadInMeters) const;
   bool IsStraightForNitro(const Vec3& carForward, std::int32_t index) const;
   Vec3 GetRoadDirection(std::int32_t index) const;
+  // Signed ground-plane distance of `pos` from the midline point at `index`, across the road:
+  // positive to the right of the road's direction there.
+  float LateralOffset(std::int32_t index, const Vec3& pos) const;
   Vec3 GetRoadPosition(std::int32_t index) const;
   Vec3 FindNearGoalPos(std::int32_t dist, std::int32_t& index) const;
   Vec3 GetStartingLinePos() const;

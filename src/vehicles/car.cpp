@@ -96,6 +96,8 @@ void Car::InjectProperty(std::vector<ICollisionListener*> collisionListeners,
   }
 
   _fixedTickables = std::move(fixedTickables);
+  _roadWatchIndex = _lastRoadIndex = startMidlineIndex;
+  _timeOffRoad = 0.0f;
   _carEvents->TriggerEvent(MovementBonusInjectionEvent(speedBonus));
   _carEvents->TriggerEvent(StartMidlineIndexEvent(startMidlineIndex));
 }
@@ -106,6 +108,38 @@ void Car::SetupDirection(bool wrongWay) {
 
 void Car::FixedTick() {
   for (IFixedTickable* t : _fixedTickables) t->FixedTick();
+  WatchForLostRoad();
+}
+
+void Car::WatchForLostRoad() {
+  // Traffic finds its way back through the respawn zones; a wreck or a finished chase stays put.
+  if (CarType == CarType::NPC || !IsAlive || _enemyCaught || !_trackInfo || _trackInfo->midline.empty()) return;
+  auto* b = Body.get();
+  if (!b) return;
+  if (_trackInfo->FindIndexOnRoad(_roadWatchIndex, b->transform().position(), 120)) {
+    _lastRoadIndex = _roadWatchIndex;
+    _timeOffRoad = 0.0f;
+    return;
+  }
+  _timeOffRoad += Time::deltaTime();
+  if (_timeOffRoad >= maxTimeOffRoad) ResetToRoad();
+}
+
+void Car::ResetToRoad() {
+  auto* b = Body.get();
+  if (!b || !_trackInfo || _trackInfo->midline.empty()) return;
+  const std::int32_t index = _lastRoadIndex;
+  const Vec3 p = _trackInfo->GetMidlinePoint(index, 0.0f);
+  const Vec3 forward = Unit3(_trackInfo->GetRoadForward(index, p, 12.0f));
+  const float speed = b->speed();
+  b->setAngularVelocity(Vec3{});
+  b->setVelocity(forward * speed);
+  b->setPosition(Vec3{p.x, p.y + 0.6f, p.z});
+  if (forward.length() > 0.0f) b->setRotation(Quat::lookRotation(forward));
+  if (RotationPivot) RotationPivot->setLocalRotation(Quat::identity());
+  _roadWatchIndex = index;
+  _timeOffRoad = 0.0f;
+  if (_carEvents) _carEvents->TriggerEvent(CarResetEvent(CarType, index));
 }
 
 void Car::onUpdate() {

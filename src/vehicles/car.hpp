@@ -41,6 +41,9 @@ class Car : public roadvex::platform::Component,
   roadvex::platform::Ref<roadvex::platform::ParticleSystem> CollisionParticles;
   std::uint32_t respawnZoneLayer = 0;
   float maxTimeStandingStill = 2.0f;
+  // A player's or enemy's car that has not found the road for this long (game time) is put back
+  // on the midline at the last index where it had the road.
+  float maxTimeOffRoad = 2.0f;
 
   Kelvaro::Roadvex::CarType CarType = Kelvaro::Roadvex::CarType::Player;
   bool IsAlive = false;
@@ -55,6 +58,9 @@ class Car : public roadvex::platform::Component,
   void TriggerDestruction(const Vec3& impactDirection, const Vec3& torqueDirection);
   void CrashedIntoCar(const Vec3& impactPosition);
   void TriggerBounce(const Vec3& impactDirection, const Vec3& impactPosition, float damage);
+  // Puts the car on the midline at its last road index, facing along the road, its speed turned
+  // along the road, and publishes CarResetEvent.
+  void ResetToRoad();
 
   // Game-manager notifications.
   void ObjectiveFinished();
@@ -77,6 +83,8 @@ class Car : public roadvex::platform::Component,
   bool EnemyCaught() const { return _enemyCaught; }
   float TimeStoodStill() const { return _timeStoodStill; }
   Vec3 LatestBumpDirection() const { return _latestBumpDirection; }
+  float TimeOffRoad() const { return _timeOffRoad; }
+  std::int32_t LastRoadIndex() const { return _lastRoadIndex; }
 
   roadvex::platform::Routine BumpCooldownRoutine();
   roadvex::platform::Routine RespawnRoutine();
@@ -91,6 +99,8 @@ class Car : public roadvex::platform::Component,
   void onDestroy() override;
 
  private:
+  void WatchForLostRoad();
+
   std::vector<ICollisionListener*> _collisionListeners;
   std::vector<ITriggerListener*> _triggerListeners;
   std::shared_ptr<CarEvents> _carEvents;
@@ -98,6 +108,9 @@ class Car : public roadvex::platform::Component,
   bool _enemyCaught = false;
   float _timeStoodStill = 0.0f;
   Vec3 _latestBumpDirection{};
+  std::int32_t _roadWatchIndex = 0;
+  std::int32_t _lastRoadIndex = 0;
+  float _timeOffRoad = 0.0f;
   std::shared_ptr<TrackInfo> _trackInfo;
   bool _freezeRotation = false;
   float _mass = 1.0f;

@@ -28,12 +28,14 @@ void CarAutoSteering::InjectProperty(std::shared_ptr<CarEvents> carEvents, std::
   _isActive = true;
   _carEvents->Subscribe<&CarAutoSteering::ObjectiveFinished>(this);
   _carEvents->Subscribe<&CarAutoSteering::InitMidlineIndex>(this);
+  _carEvents->Subscribe<&CarAutoSteering::CarReset>(this);
 }
 
 void CarAutoSteering::Dispose() {
   if (!_carEvents) return;
   _carEvents->Unsubscribe<&CarAutoSteering::ObjectiveFinished>(this);
   _carEvents->Unsubscribe<&CarAutoSteering::InitMidlineIndex>(this);
+  _carEvents->Unsubscribe<&CarAutoSteering::CarReset>(this);
 }
 
 void CarAutoSteering::FixedTick() {

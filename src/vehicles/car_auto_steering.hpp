@@ -59,6 +59,7 @@ class CarAutoSteering
 
   void ObjectiveFinished(const ObjectiveFinishedEvent&) { _isActive = false; }
   void InitMidlineIndex(const StartMidlineIndexEvent& e) { _currentMidlineIndex = e.StartMidlineIndex(); }
+  void CarReset(const CarResetEvent& e) { _currentMidlineIndex = e.CurrentMidlineIndex(); }
 
   bool IsActive() const { return _isActive; }
   bool IsAvoidingCar() const { return _isAvoidingCar; }

@@ -122,6 +122,19 @@ class PoolVehicleEvent : public EventBase {
   std::int32_t _currentMidlineIndex;
 };
 
+// A car that had lost the road was put back on the midline at `CurrentMidlineIndex`.
+class CarResetEvent : public EventBase {
+ public:
+  CarResetEvent(Kelvaro::Roadvex::CarType carType, std::int32_t currentMidlineIndex)
+      : _carType(carType), _currentMidlineIndex(currentMidlineIndex) {}
+  Kelvaro::Roadvex::CarType CarType() const { return _carType; }
+  std::int32_t CurrentMidlineIndex() const { return _currentMidlineIndex; }
+
+ private:
+  Kelvaro::Roadvex::CarType _carType;
+  std::int32_t _currentMidlineIndex;
+};
+
 class SpeedLineReference : public EventBase {
  public:
   explicit SpeedLineReference(Kelvaro::Roadvex::GameScreen* gameScreen) : _gameScreen(gameScreen) {}

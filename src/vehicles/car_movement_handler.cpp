@@ -57,6 +57,7 @@ void CarMovementHandler::InjectProperty(std::shared_ptr<CarEvents> carEvents, ro
   _carEvents->Subscribe<&CarMovementHandler::PoolVehicle>(this);
   _carEvents->Subscribe<&CarMovementHandler::MovementDecrease>(this);
   _carEvents->Subscribe<&CarMovementHandler::InitMidlineIndex>(this);
+  _carEvents->Subscribe<&CarMovementHandler::CarReset>(this);
 }
 
 void CarMovementHandler::Dispose() {
@@ -71,6 +72,7 @@ void CarMovementHandler::Dispose() {
   _carEvents->Unsubscribe<&CarMovementHandler::PoolVehicle>(this);
   _carEvents->Unsubscribe<&CarMovementHandler::MovementDecrease>(this);
   _carEvents->Unsubscribe<&CarMovementHandler::InitMidlineIndex>(this);
+  _carEvents->Unsubscribe<&CarMovementHandler::CarReset>(this);
 }
 
 void CarMovementHandler::ObjectiveFinished(const ObjectiveFinishedEvent&) { _isActive = false; }
@@ -93,6 +95,15 @@ void CarMovementHandler::SetSpeedLineRef(const SpeedLineReference& e) { _gameScr
 void CarMovementHandler::MovementDecrease(const MovementDecreaseEvent& e) { _speedDecrease = e.SpeedDecrease(); }
 void CarMovementHandler::InitMidlineIndex(const StartMidlineIndexEvent& e) {
   _currentMidlineIndex = e.StartMidlineIndex();
+}
+
+void CarMovementHandler::CarReset(const CarResetEvent& e) {
+  _currentMidlineIndex = e.CurrentMidlineIndex();
+  if (_trackInfo && _carTransform) {
+    _roadForward = _trackInfo->GetRoadForward(_currentMidlineIndex, _carTransform->position(), 12.0f);
+    if (_moveWrongWay) _roadForward = -_roadForward;
+  }
+  _spawnForceDelay = 0.2f;
 }
 
 void CarMovementHandler::PoolVehicle(const PoolVehicleEvent& e) {
@@ -157,9 +168,11 @@ void CarMovementHandler::MoveCar() {
     // Far off its wanted direction the car keeps pushing along its motion, as hard as it would
     // push along the road (a unit motion vector would double the push and run the car away) --
     // unless it has left the road it knows, where it heads back instead of driving on into the
-    // countryside.
+    // countryside. A car that is hardly moving has no motion worth keeping: the jolt of settling
+    // on the road at the start would otherwise send it off sideways for good.
     const bool lostTheRoad = !_foundRoad && g > 0.0f;
-    if (Vec3::dot(Unit3(d), motion) < 0.2f && _spawnForceDelay <= 0.0f && !lostTheRoad) d = motion * 0.5f;
+    const bool moving = body.speed() >= kMinSpeedToKeepMotion;
+    if (Vec3::dot(Unit3(d), motion) < 0.2f && _spawnForceDelay <= 0.0f && !lostTheRoad && moving) d = motion * 0.5f;
     body.addForce(d * speed, ForceMode::VelocityChange);
     if (body.speed() > _settings.maxSpeed) body.setVelocity(body.velocity().normalized() * _settings.maxSpeed);
   }

@@ -45,6 +45,9 @@ class CarMovementHandler
  public:
   using Settings = CarMovementHandlerSettings;
   static constexpr std::array<float, 4> kLaneDistances = {-3.0f, -0.5f, 0.5f, 3.0f};
+  // Below this body speed (units per second) a car pushes along where it wants to go, never along
+  // its own motion.
+  static constexpr float kMinSpeedToKeepMotion = 2.0f;
 
   void InjectProperty(std::shared_ptr<CarEvents> carEvents, roadvex::platform::Body* body,
                       std::shared_ptr<TrackInfo> trackInfo, roadvex::platform::Transform* rotationPivot,
@@ -65,6 +68,7 @@ class CarMovementHandler
   void PoolVehicle(const PoolVehicleEvent& e);
   void MovementDecrease(const MovementDecreaseEvent& e);
   void InitMidlineIndex(const StartMidlineIndexEvent& e);
+  void CarReset(const CarResetEvent& e);
 
   // Read access for the chase camera, tests and diagnostics.
   bool IsActive() const { return _isActive; }

@@ -28,6 +28,7 @@ void CarSteeringHandler::InjectProperty(std::shared_ptr<CarEvents> carEvents,
   _carEvents->Subscribe<&CarSteeringHandler::MovementChanged>(this);
   _carEvents->Subscribe<&CarSteeringHandler::ObjectiveFinished>(this);
   _carEvents->Subscribe<&CarSteeringHandler::InitMidlineIndex>(this);
+  _carEvents->Subscribe<&CarSteeringHandler::CarReset>(this);
   _rotationPivot = rotationPivot;
   _trackInfo = std::move(trackInfo);
   Body.reset(body);
@@ -41,6 +42,7 @@ void CarSteeringHandler::Dispose() {
   _carEvents->Unsubscribe<&CarSteeringHandler::MovementChanged>(this);
   _carEvents->Unsubscribe<&CarSteeringHandler::ObjectiveFinished>(this);
   _carEvents->Unsubscribe<&CarSteeringHandler::InitMidlineIndex>(this);
+  _carEvents->Unsubscribe<&CarSteeringHandler::CarReset>(this);
 }
 
 void CarSteeringHandler::MovementChanged(const MovementStateChangedEvent& e) {

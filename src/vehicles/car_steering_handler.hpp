@@ -52,6 +52,7 @@ class CarSteeringHandler
   void MovementChanged(const MovementStateChangedEvent& e);
   void ObjectiveFinished(const ObjectiveFinishedEvent&) { _isActive = false; }
   void InitMidlineIndex(const StartMidlineIndexEvent& e) { _currentMidlineIndex = e.StartMidlineIndex(); }
+  void CarReset(const CarResetEvent& e) { _currentMidlineIndex = e.CurrentMidlineIndex(); }
 
   // An empty object named "DebugArrow" at `pos` with a shaft and a head of unlit cubes in `color`.
   static roadvex::platform::SceneObject* NewDebugArrow(const Vec3& pos, const roadvex::platform::Color& color);

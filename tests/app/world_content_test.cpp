@@ -3,9 +3,18 @@
 #include <functional>
 
 #include "app/content/mesh_shapes.hpp"
+#include "app/scenes/world_builder.hpp"
 #include "app/scenes/world_props.hpp"
 #include "app/scenes/world_theme.hpp"
+#include "platform/core/engine.hpp"
 #include "platform/core/failure.hpp"
+#include "platform/core/resources.hpp"
+#include "platform/core/scene_object.hpp"
+#include "platform/physics/body.hpp"
+#include "platform/physics/box_collider.hpp"
+#include "platform/physics/physics_world.hpp"
+#include "support/temp_dir.hpp"
+#include "vehicles/vehicle_templates.hpp"
 
 using namespace roadvex::app;
 using roadvex::platform::Failure;
@@ -87,4 +96,56 @@ TEST(WorldPropsTest, PropsStayOffEveryStretchOfRoad) {
     for (auto& v : chunk.mesh.vertices) EXPECT_GT(road.distance(v, 20), 6.0f - 0.01f) << v.x << "," << v.z;
   }
   EXPECT_GT(vertices, 0u);
+}
+
+// Buildings stand clear of the camera's side reach and are solid boxes of the same size.
+TEST(WorldPropsTest, BuildingsAreSolidAndStandBeyondTheCameraReach) {
+  std::vector<Vec3> midline;
+  for (int i = 0; i < 600; ++i) midline.push_back(Vec3{0, 0, static_cast<float>(i)});
+  WorldTheme theme;
+  theme.seed = 3;
+  PropSet buildings;
+  buildings.kind = "buildings";
+  buildings.spacing = 20;
+  buildings.minOffset = 0;  // asks for less than the camera needs
+  buildings.maxOffset = 5;
+  theme.props = {buildings};
+  RoadProximity road(midline);
+  std::size_t solids = 0;
+  for (auto& chunk : buildRoadsideProps(theme, midline, 12)) {
+    solids += chunk.solids.size();
+    for (auto& v : chunk.mesh.vertices) EXPECT_GT(road.distance(v, 40), 6.0f + kCameraSideReach - 0.01f) << v.x;
+    for (const SolidBox& b : chunk.solids) EXPECT_GT(std::fabs(b.center.x) - b.size.x * 0.5f, 6.0f);
+  }
+  EXPECT_GT(solids, 20u);
+}
+
+// A car driving flat out at the edge of the world stops at its wall.
+TEST(WorldBuilderTest, NoCarCrossesTheBoundaryOrSticksToTheRoadSurface) {
+  roadvex::platform::Engine engine;
+  roadvex::platform::PhysicsWorld physics{engine};
+  roadvex::platform::Resources::setRoot(roadvex::testing::sourceDir() / "assets");
+  BuiltWorld world = buildWorld(engine, loadWorldTheme(2));
+  const Vec3 edge = world.groundCenter + Vec3{world.groundExtent.x * 0.5f, 0, 0};
+
+  roadvex::platform::SceneObject* car = engine.createObject("Car");
+  car->setLayer(Kelvaro::Roadvex::kPlayerCarLayer);
+  car->transform().setPosition(edge - Vec3{20, -1, 0});
+  auto* body = car->addComponent<roadvex::platform::Body>();
+  car->addComponent<roadvex::platform::BoxCollider>()->setSize({2, 1, 4});
+  for (int i = 0; i < 150; ++i) {
+    body->setVelocity(Vec3{55, body->velocity().y, 0});
+    engine.runFrame(0.02f);
+  }
+  EXPECT_LT(body->position().x, edge.x);
+  EXPECT_GT(body->position().x, edge.x - 5);
+
+  // Cars ride on the ground; the road's surface collider is only for the surface queries, so a
+  // car cannot wedge between the two.
+  for (int layer : {Kelvaro::Roadvex::kPlayerCarLayer, Kelvaro::Roadvex::kEnemyCarLayer,
+                    Kelvaro::Roadvex::kTrafficCarLayer, Kelvaro::Roadvex::kObstacleLayer}) {
+    EXPECT_FALSE(physics.layerCollision(kRoadLayer, layer)) << layer;
+    EXPECT_TRUE(physics.layerCollision(kGroundLayer, layer)) << layer;
+    EXPECT_TRUE(physics.layerCollision(kSolidWorldLayer, layer)) << layer;
+  }
 }

@@ -301,6 +301,39 @@ TEST_F(CameraScriptTest, DefaultViewFramesThePlayerAndTheEnemyAheadOnAPortraitSc
   EXPECT_LT(view->worldToViewportPoint({0, 0, 400}).y, 0.95f);
 }
 
+// An enemy right behind the player's car lifts the camera over it, so that its body never covers
+// the bottom of the screen; ahead of the car it leaves the camera where the designer put it.
+TEST_F(CameraScriptTest, TheCameraRisesOverAnEnemyRightBehindThePlayer) {
+  roadvex::platform::Device::setScreenSize({540, 960});
+  CameraScript& cam = addRig();
+  Camera* view = cam.viewCamera.get();
+  FakeSteering& player = addCar("player", {0, 0, 0});
+  FakeSteering& enemy = addCar("enemy", {0, 0, 30});
+  setup(enemy, CarType::Enemy);
+  setup(player, CarType::Player);
+  player.roadForward = {0, 0, 0.5f};
+  runUntilReal(2.0f);
+  EXPECT_TRUE(near(view->transform().localPosition(), cam.cameraOffset, 1e-3f)) << "enemy ahead";
+
+  enemy.Body->transform().setPosition({1.5f, 0, -5});
+  const Vec3 roofBefore = view->worldToViewportPoint({1.5f, 1.4f, -5 + 2.2f});
+  runUntilReal(4.0f);
+  EXPECT_GT(cam.LookOver(), 0.95f);
+  EXPECT_GT(view->transform().localPosition().y, cam.cameraOffset.y + 0.9f * cam.lookOverOffset.y);
+  // The enemy's front (its nearest part to the player) drops to the bottom edge or out of view.
+  const Vec3 roofAfter = view->worldToViewportPoint({1.5f, 1.4f, -5 + 2.2f});
+  EXPECT_LT(roofAfter.y, roofBefore.y);
+  EXPECT_LT(roofAfter.y, 0.12f);
+  // The player's car stays in the picture.
+  const Vec3 car = view->worldToViewportPoint({0, 1.4f, 0});
+  EXPECT_GT(car.y, 0.05f);
+  EXPECT_LT(car.y, 0.6f);
+
+  enemy.Body->transform().setPosition({0, 0, 30});
+  runUntilReal(7.0f);
+  EXPECT_LT(cam.LookOver(), 0.01f);
+}
+
 // The readers in place from start-up take the game's CarSteeringHandler as it is.
 TEST_F(CameraScriptTest, TheGamesSteeringHandlerIsReadWithoutWiring) {
   SteeringLink::InstallDefault();

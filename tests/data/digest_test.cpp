@@ -42,10 +42,11 @@ TEST(CarUpgradeSettingsTest, ShippedAssetAndPartialAndBadAssets) {
   roadvex::platform::Resources::clearCache();
   auto shipped = CarUpgradeSettings::Load();
   ASSERT_TRUE(shipped);
-  EXPECT_EQ(shipped->UpgradeBaseCost, 1000);
-  EXPECT_EQ(shipped->CostIncreasePerLevel, 500);
-  EXPECT_EQ(shipped->SpeedIncreasePerLevel, 0.05f);
-  EXPECT_EQ(shipped->DamageIncreasePerLevel, 0.05f);
+  // The shipped prices and gains are tuned from the autoplay soak (see the README).
+  EXPECT_EQ(shipped->UpgradeBaseCost, 500);
+  EXPECT_EQ(shipped->CostIncreasePerLevel, 100);
+  EXPECT_EQ(shipped->SpeedIncreasePerLevel, 0.3f);
+  EXPECT_EQ(shipped->DamageIncreasePerLevel, 0.2f);
   EXPECT_FALSE(CarUpgradeSettings::Load("NoSuchAsset"));
 
   auto partial = CarUpgradeSettings::fromJson(nlohmann::json::parse(R"({"UpgradeBaseCost":250})"));

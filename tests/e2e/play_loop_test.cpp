@@ -41,7 +41,7 @@ TEST(PlayLoopTest, CountdownRunsOutSixtySecondsAfterStartAndPaysOneHundred) {
 
 TEST(PlayLoopTest, UpgradeButtonsNeedTheFullPrice) {
   struct Case { int coins; bool bought; };
-  for (Case c : {Case{900, false}, Case{1000, true}}) {
+  for (Case c : {Case{499, false}, Case{500, true}}) {  // the shipped first step costs 500
     TempDir data;
     data.write("PlayerProgress.json", R"({"level":2,"lives":0,"coins":)" + std::to_string(c.coins) +
                                           R"(,"upgrades":{"speedLevel":0,"damageLevel":0}})");
@@ -52,7 +52,7 @@ TEST(PlayLoopTest, UpgradeButtonsNeedTheFullPrice) {
       EXPECT_EQ(progress["coins"], 0) << run.out;
       EXPECT_EQ(progress["upgrades"]["speedLevel"], 1);
     } else {
-      EXPECT_EQ(progress["coins"], 900);
+      EXPECT_EQ(progress["coins"], 499);
       EXPECT_EQ(progress["upgrades"]["speedLevel"], 0);
       EXPECT_TRUE(run.events("button").empty()) << "a button the player cannot afford takes no click";
     }

@@ -79,7 +79,5 @@ TEST(WindowTest, TakedownShowsTheWreck) {
       auto p = img.at(x, y);
       if (p.r > 150 && p.g < 90 && p.b < 90) ++red;
     }
-  // The lit red faces of the wreck: about 1 % of the view when it is some 10 m ahead; nothing else
-  // in the worlds but tail lights is that red.
-  EXPECT_GT(static_cast<double>(red) / static_cast<double>(all), 0.008) << "the red enemy's wreck is in view";
+  EXPECT_GT(static_cast<double>(red) / static_cast<double>(all), 0.01) << "the red enemy's wreck is in view";
 }

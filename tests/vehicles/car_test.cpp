@@ -184,5 +184,86 @@ TEST_F(CarTest, ATrafficCarInARespawnZoneComesBackSixHundredPointsOnForEveryEntr
   EXPECT_NEAR(npc->transform().position().z, 1308.0f, 1e-3f);
 }
 
+struct LostRoadCase {
+  CarType type;
+  bool reset;
+};
+
+// The test track runs along +z at x = 0; the road counts as found within about 12.8 of its points.
+TEST_F(CarTest, APlayerOrEnemyOffTheRoadForTwoSecondsIsPutBackAtItsLastRoadIndex) {
+  GameManager(GameState::Playing);
+  for (const LostRoadCase c : {LostRoadCase{CarType::Player, true}, LostRoadCase{CarType::Enemy, true},
+                               LostRoadCase{CarType::NPC, false}}) {
+    SCOPED_TRACE(CarTypeName(c.type));
+    Car* car = BareCar(c.type, Vec3{0, 0.5f, 20});
+    Recorder<CarResetEvent> resets;
+    resets.Listen(*car->Events());
+    Steps(2);
+    car->Body->setPosition(Vec3{40, 0.5f, 24});
+    car->Body->setVelocity(Vec3{6, 0, 8});
+    car->Body->setAngularVelocity(Vec3{0, 3, 0});
+    Steps(99);  // 1.98 s off the road
+    EXPECT_TRUE(resets.seen.empty());
+    Steps(2);
+    if (!c.reset) {
+      EXPECT_TRUE(resets.seen.empty());
+      EXPECT_GT(car->Body->position().x, 40.0f);
+      engine.destroy(&car->object());
+      Steps(1);
+      continue;
+    }
+    ASSERT_EQ(resets.seen.size(), 1u);
+    EXPECT_EQ(resets.seen[0].CarType(), c.type);
+    EXPECT_EQ(resets.seen[0].CurrentMidlineIndex(), 20);
+    // On the midline, facing along the road, its speed of 10 turned along it.
+    EXPECT_NEAR(car->Body->position().x, 0.0f, 0.05f);
+    EXPECT_NEAR(car->Body->position().z, 20.0f, 0.3f);
+    EXPECT_NEAR(car->Body->velocity().z, 10.0f, 0.05f);
+    EXPECT_NEAR(car->Body->velocity().x, 0.0f, 0.05f);
+    EXPECT_NEAR(car->Body->angularVelocity().length(), 0.0f, 1e-4f);
+    EXPECT_GT(car->transform().forward().z, 0.999f);
+    EXPECT_FLOAT_EQ(car->TimeOffRoad(), 0.0f);
+    engine.destroy(&car->object());
+    Steps(1);
+  }
+}
+
+TEST_F(CarTest, TheLostRoadClockCountsOnlyAnUnbrokenSpellAndStopsWithTheChase) {
+  GameManager(GameState::Playing);
+  Car* car = BareCar(CarType::Player, Vec3{0, 0.5f, 20});
+  Recorder<CarResetEvent> resets;
+  resets.Listen(*car->Events());
+  Steps(2);
+  car->Body->setPosition(Vec3{40, 0.5f, 20});
+  Steps(75);  // 1.5 s off
+  car->Body->setPosition(Vec3{2, 0.5f, 30});
+  Steps(2);   // back on the road: the clock starts again
+  car->Body->setPosition(Vec3{40, 0.5f, 30});
+  Steps(75);
+  EXPECT_TRUE(resets.seen.empty());
+  EXPECT_EQ(car->LastRoadIndex(), 30);
+  // Once the enemy is caught nothing is put back.
+  car->ObjectiveFinished();
+  Steps(50);
+  EXPECT_TRUE(resets.seen.empty());
+}
+
+TEST_F(CarTest, TheHandlersFollowTheCarWhenItIsPutBack) {
+  GameManager(GameState::Playing);
+  if (!manager) manager = NewCarManager();
+  Car* car = Build(manager, Vehicle({"CarSteeringHandler", "CarMovementHandler"}), CarType::Player, Vec3{0, 0.5f, 20});
+  car->Body->setUseGravity(false);
+  Steps(2);
+  car->Body->setPosition(Vec3{300, 0.5f, 400});
+  car->Body->setVelocity(Vec3{});
+  Steps(102);
+  auto* movement = HandlersOf<CarMovementHandler>(*car).front();
+  auto* steering = HandlersOf<CarSteeringHandler>(*car).front();
+  EXPECT_LE(std::abs(car->transform().position().x), 1.0f);
+  EXPECT_NEAR(static_cast<float>(movement->CurrentMidlineIndex()), car->transform().position().z, 2.0f);
+  EXPECT_TRUE(movement->FoundRoad());
+  EXPECT_NEAR(static_cast<float>(steering->CurrentMidlineIndex()), car->transform().position().z, 2.0f);
+}
+
 }  // namespace
 }  // namespace vehicles_test

@@ -64,13 +64,21 @@ TEST_F(MovementTest, AtOrAboveMaxSpeedNothingIsAppliedThatStep) {
 TEST_F(MovementTest, ACarThatNeverFoundTheRoadOnlyKeepsItsOwnMotion) {
   Car* resting = MovingCar(CarType::Player, Vec3{100, 0.5f, 5});
   Car* sliding = MovingCar(CarType::Player, Vec3{-100, 0.5f, 5});
-  sliding->Body->setVelocity(Vec3{1, 0, 0});
+  sliding->Body->setVelocity(Vec3{5, 0, 0});  // still above the crawl limit after the spawn delay
   Steps(50);
   EXPECT_FALSE(Movement(resting).FoundRoad());
   EXPECT_EQ(Movement(resting).RoadForward(), Vec3{});
   EXPECT_NEAR(resting->Body->speed(), 0.0f, 1e-6f);
-  EXPECT_GT(sliding->Body->velocity().x, 1.0f);
+  EXPECT_GT(sliding->Body->velocity().x, 5.0f);
   EXPECT_NEAR(sliding->Body->velocity().z, 0.0f, 1e-5f);
+}
+
+// A car that is hardly moving (the jolt of settling on the road) is not sent along that motion.
+TEST_F(MovementTest, ACrawlingCarIsNotPushedAlongItsOwnMotion) {
+  Car* crawling = MovingCar(CarType::Player, Vec3{-100, 0.5f, 5});
+  crawling->Body->setVelocity(Vec3{CarMovementHandler::kMinSpeedToKeepMotion * 0.5f, 0, 0});
+  Steps(50);
+  EXPECT_LT(crawling->Body->speed(), CarMovementHandler::kMinSpeedToKeepMotion * 0.5f);
 }
 
 TEST_F(MovementTest, APenaltyLargerThanTheSpeedPushesBackward) {

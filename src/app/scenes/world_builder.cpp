@@ -21,6 +21,7 @@
 #include "track/road/road_json.hpp"
 #include "track/road/vialith.hpp"
 #include "track/vialith_controller.hpp"
+#include "vehicles/vehicle_templates.hpp"
 
 namespace roadvex::app {
 using namespace roadvex::platform;
@@ -62,6 +63,34 @@ MeshData laneMarkings(const std::vector<Vec3>& midline, float width, const World
   return m;
 }
 
+void addSolidBox(Engine& engine, const std::string& name, Transform* parent, const SolidBox& box) {
+  SceneObject* o = engine.createObject(name, parent);
+  o->setLayer(kSolidWorldLayer);
+  o->transform().setPositionAndRotation(box.center, Quat::yaw(box.yaw));
+  o->addComponent<BoxCollider>()->setSize(box.size);
+}
+
+// Four walls standing on the ground's edges.
+void addBoundary(Engine& engine, Transform* parent, const Vec3& center, const Vec3& extent) {
+  const float h = kBoundaryWallHeight, t = 4.0f;
+  const float hx = extent.x * 0.5f, hz = extent.z * 0.5f;
+  const SolidBox walls[] = {{center + Vec3{hx + t * 0.5f, h * 0.5f, 0}, {t, h, extent.z + 2 * t}, 0},
+                            {center + Vec3{-hx - t * 0.5f, h * 0.5f, 0}, {t, h, extent.z + 2 * t}, 0},
+                            {center + Vec3{0, h * 0.5f, hz + t * 0.5f}, {extent.x, h, t}, 0},
+                            {center + Vec3{0, h * 0.5f, -hz - t * 0.5f}, {extent.x, h, t}, 0}};
+  for (const SolidBox& w : walls) addSolidBox(engine, "BoundaryWall", parent, w);
+}
+
+// Cars and loose obstacles do not touch the road's surface collider: they ride on the ground at
+// the same height.
+void keepCarsOffTheSurfaceCollider() {
+  PhysicsWorld* world = PhysicsWorld::current();
+  if (!world) return;
+  for (int layer : {Kelvaro::Roadvex::kPlayerCarLayer, Kelvaro::Roadvex::kEnemyCarLayer,
+                    Kelvaro::Roadvex::kTrafficCarLayer, Kelvaro::Roadvex::kObstacleLayer})
+    world->setLayerCollision(kRoadLayer, layer, false);
+}
+
 void setUpSky(const WorldTheme& theme) {
   RenderSettings& rs = RenderSettings::current();
   rs.skyColor = theme.sky;
@@ -71,17 +100,6 @@ void setUpSky(const WorldTheme& theme) {
   rs.fogMode = FogMode::Linear;
   rs.fogStartDistance = theme.fogStart;
   rs.fogEndDistance = theme.fogEnd;
-}
-// Where the road lies flat on the ground (top at height 0), the ground's box carries the cars and
-// obstacles: a convex body against one box costs a fraction of its contacts with the road's
-// triangles, and rests the same. The road's collider then serves only its ray casts.
-void carryBodiesOnFlatGround(const MeshData& roadSurface) {
-  PhysicsWorld* physics = PhysicsWorld::current();
-  if (!physics) return;
-  const bool flat = std::all_of(roadSurface.vertices.begin(), roadSurface.vertices.end(),
-                                [](const Vec3& v) { return std::fabs(v.y) < 1e-3f; });
-  for (int layer = 0; layer < kLayerCount; ++layer)
-    if (layer != kRoadLayer) physics->setLayerCollision(kRoadLayer, layer, !flat);
 }
 }  // namespace
 
@@ -109,6 +127,7 @@ BuiltWorld buildWorld(Engine& engine, const WorldTheme& theme) {
   roadRenderer->object().transform().setLocalPosition(Vec3{0, 0, 0});
   roadRenderer->material()->smoothness = 0.1f;
   roadRenderer->object().addComponent<MeshCollider>()->setMesh(surface);
+  keepCarsOffTheSurfaceCollider();
   addMeshObject(engine, "LaneMarkings", &world->transform(), laneMarkings(midline, roadData.width, theme), Color::white(), 0)
       ->material()->unlit = true;
 
@@ -134,14 +153,25 @@ BuiltWorld buildWorld(Engine& engine, const WorldTheme& theme) {
     }
   MeshRenderer* ground = addMeshObject(engine, "Ground", &world->transform(), groundMesh, Color::white(), kGroundLayer);
   ground->castShadows = false;
-  auto* groundCollider = ground->object().addComponent<BoxCollider>();
-  groundCollider->setSize({extent.x, 1.0f, extent.z});
-  groundCollider->setCenter({center.x, -0.5f, center.z});
-  carryBodiesOnFlatGround(surface);
+  // The ground's collider is a grid of boxes: one box thousands of metres wide loses so much
+  // precision in the contact tests that a car resting on it can be held fast.
+  const float block = 100;
+  const int bx = std::max(1, static_cast<int>(std::ceil(extent.x / block)));
+  const int bz = std::max(1, static_cast<int>(std::ceil(extent.z / block)));
+  for (int ix = 0; ix < bx; ++ix)
+    for (int iz = 0; iz < bz; ++iz) {
+      SceneObject* piece = engine.createObject("GroundBlock", &ground->object().transform());
+      piece->setLayer(kGroundLayer);
+      piece->transform().setPosition({center.x - extent.x * 0.5f + (static_cast<float>(ix) + 0.5f) * block, -0.5f,
+                                      center.z - extent.z * 0.5f + (static_cast<float>(iz) + 0.5f) * block});
+      piece->addComponent<BoxCollider>()->setSize({block, 1.0f, block});
+    }
+  addBoundary(engine, &world->transform(), center, extent);
 
   // Roadside props, one mesh per stretch of road so that distant stretches can be culled.
   int chunkIndex = 0;
   for (PropChunk& chunk : buildRoadsideProps(theme, midline, roadData.width)) {
+    for (const SolidBox& box : chunk.solids) addSolidBox(engine, "Building", &world->transform(), box);
     if (chunk.mesh.vertices.empty()) continue;
     addMeshObject(engine, "Props" + std::to_string(chunkIndex++), &world->transform(), std::move(chunk.mesh), Color::white(), 0);
   }
@@ -165,7 +195,7 @@ BuiltWorld buildWorld(Engine& engine, const WorldTheme& theme) {
     dir.y = 0;
     rig->transform().setPositionAndRotation(start, Quat::lookRotation(dir.normalized()));
   }
-  return {controller, midline};
+  return {controller, midline, center, extent};
 }
 
 }  // namespace roadvex::app

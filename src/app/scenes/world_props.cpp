@@ -50,13 +50,15 @@ Color pick(Rng& rng, const std::vector<Color>& colors, Color fallback) {
 
 Color shade(const Color& c, float f) { return {c.r * f, c.g * f, c.b * f, c.a}; }
 
-// Each builder adds one prop standing at `base` (on the ground), turned by `yaw`, and returns its
-// footprint radius.
-void addBuilding(platform::MeshData& m, Rng& rng, const Vec3& base, float yaw, const PropSet& set) {
+// Each builder adds one prop standing at `base` (on the ground), turned by `yaw`, to the chunk's
+// mesh (and, when it is solid, its box to the chunk's solids).
+void addBuilding(PropChunk& chunk, Rng& rng, const Vec3& base, float yaw, const PropSet& set) {
+  platform::MeshData& m = chunk.mesh;
   float w = uniform(rng, 10, 20), d = uniform(rng, 10, 18), h = uniform(rng, 9, 42);
   Color c = pick(rng, set.colors, Color::hex(0xb0a898));
   Quat q = Quat::yaw(yaw);
   MeshShapes::addBox(m, base + Vec3{0, h / 2, 0}, {w, h, d}, c, q);
+  chunk.solids.push_back({base + Vec3{0, h / 2, 0}, {w, h, d}, yaw});
   // Window bands on the two long faces and a darker roof slab.
   Color glass = Color::hex(0x2b3a4f);
   int floors = std::min(8, static_cast<int>(h / 4.0f));
@@ -67,7 +69,8 @@ void addBuilding(platform::MeshData& m, Rng& rng, const Vec3& base, float yaw, c
   MeshShapes::addBox(m, base + Vec3{0, h + 0.4f, 0}, {w * 0.9f, 0.8f, d * 0.9f}, shade(c, 0.7f), q);
 }
 
-void addStreetLight(platform::MeshData& m, Rng&, const Vec3& base, float yaw, const PropSet&) {
+void addStreetLight(PropChunk& chunk, Rng&, const Vec3& base, float yaw, const PropSet&) {
+  platform::MeshData& m = chunk.mesh;
   Color pole = Color::hex(0x55585e);
   MeshShapes::addCylinder(m, base, 0.14f, 0.1f, 7.0f, 6, pole);
   Quat q = Quat::yaw(yaw);
@@ -75,7 +78,8 @@ void addStreetLight(platform::MeshData& m, Rng&, const Vec3& base, float yaw, co
   MeshShapes::addBox(m, base + Vec3{0, 6.85f, 0} + q * Vec3{-1.7f, 0, 0}, {0.6f, 0.18f, 0.35f}, Color::hex(0xfff4c0), q);
 }
 
-void addTree(platform::MeshData& m, Rng& rng, const Vec3& base, float, const PropSet& set) {
+void addTree(PropChunk& chunk, Rng& rng, const Vec3& base, float, const PropSet& set) {
+  platform::MeshData& m = chunk.mesh;
   float h = uniform(rng, 2.0f, 3.2f);
   MeshShapes::addCylinder(m, base, 0.28f, 0.22f, h, 6, Color::hex(0x6b4a2b));
   Color leaf = pick(rng, set.colors, Color::hex(0x4f9a3a));
@@ -83,7 +87,8 @@ void addTree(platform::MeshData& m, Rng& rng, const Vec3& base, float, const Pro
   MeshShapes::addRock(m, base + Vec3{0, h + r * 0.6f, 0}, {r, r * 0.9f, r}, leaf);
 }
 
-void addPine(platform::MeshData& m, Rng& rng, const Vec3& base, float, const PropSet& set) {
+void addPine(PropChunk& chunk, Rng& rng, const Vec3& base, float, const PropSet& set) {
+  platform::MeshData& m = chunk.mesh;
   float s = uniform(rng, 0.8f, 1.4f);
   MeshShapes::addCylinder(m, base, 0.3f * s, 0.25f * s, 1.6f * s, 6, Color::hex(0x5a3d24));
   Color needles = pick(rng, set.colors, Color::hex(0x2f5e3c));
@@ -95,7 +100,8 @@ void addPine(platform::MeshData& m, Rng& rng, const Vec3& base, float, const Pro
   MeshShapes::addCylinder(m, base + Vec3{0, 5.6f * s, 0}, 0.7f * s, 0, 1.0f * s, 7, Color::hex(0xf4f8fc));
 }
 
-void addCactus(platform::MeshData& m, Rng& rng, const Vec3& base, float yaw, const PropSet& set) {
+void addCactus(PropChunk& chunk, Rng& rng, const Vec3& base, float yaw, const PropSet& set) {
+  platform::MeshData& m = chunk.mesh;
   Color c = pick(rng, set.colors, Color::hex(0x4c8a3c));
   float h = uniform(rng, 3.0f, 5.5f);
   MeshShapes::addCylinder(m, base, 0.45f, 0.38f, h, 7, c);
@@ -108,7 +114,8 @@ void addCactus(platform::MeshData& m, Rng& rng, const Vec3& base, float yaw, con
   }
 }
 
-void addRocks(platform::MeshData& m, Rng& rng, const Vec3& base, float, const PropSet& set) {
+void addRocks(PropChunk& chunk, Rng& rng, const Vec3& base, float, const PropSet& set) {
+  platform::MeshData& m = chunk.mesh;
   Color c = pick(rng, set.colors, Color::hex(0x8d7f72));
   int n = 1 + static_cast<int>(uniform(rng, 0, 3));
   for (int i = 0; i < n; ++i) {
@@ -118,18 +125,19 @@ void addRocks(platform::MeshData& m, Rng& rng, const Vec3& base, float, const Pr
   }
 }
 
-void addMesa(platform::MeshData& m, Rng& rng, const Vec3& base, float, const PropSet& set) {
+void addMesa(PropChunk& chunk, Rng& rng, const Vec3& base, float, const PropSet& set) {
+  platform::MeshData& m = chunk.mesh;
   Color c = pick(rng, set.colors, Color::hex(0xc0774a));
   float w = uniform(rng, 30, 70), d = uniform(rng, 25, 60), h = uniform(rng, 18, 45);
   MeshShapes::addTaperedBox(m, base + Vec3{0, h / 2, 0}, {w, h, d}, uniform(rng, 0.6f, 0.85f), uniform(rng, 0.6f, 0.85f), c);
   MeshShapes::addTaperedBox(m, base + Vec3{0, h + 1.5f, 0}, {w * 0.55f, 3.0f, d * 0.55f}, 0.9f, 0.9f, shade(c, 1.12f));
 }
 
-using Builder = void (*)(platform::MeshData&, Rng&, const Vec3&, float, const PropSet&);
+using Builder = void (*)(PropChunk&, Rng&, const Vec3&, float, const PropSet&);
 
 Builder builderFor(const std::string& kind, float& footprint) {
   struct Entry { const char* kind; Builder fn; float footprint; };
-  static const Entry table[] = {{"buildings", addBuilding, 12}, {"streetlights", addStreetLight, 0.5f},
+  static const Entry table[] = {{"buildings", addBuilding, 13.5f}, {"streetlights", addStreetLight, 0.5f},
                                 {"trees", addTree, 2.5f},       {"pines", addPine, 2.6f},
                                 {"cacti", addCactus, 1.5f},     {"rocks", addRocks, 3},
                                 {"mesas", addMesa, 40}};
@@ -154,6 +162,8 @@ std::vector<PropChunk> buildRoadsideProps(const WorldTheme& theme, const std::ve
     float footprint = 0;
     Builder build = builderFor(set.kind, footprint);
     if (!build) continue;
+    const float minOffset = std::max(set.minOffset, kCameraSideReach);
+    const float maxOffset = std::max(set.maxOffset, minOffset);
     float travelled = 0, next = uniform(rng, 0, set.spacing);
     for (std::size_t i = 1; i < midline.size(); ++i) {
       Vec3 a = midline[i - 1], b = midline[i];
@@ -168,12 +178,12 @@ std::vector<PropChunk> buildRoadsideProps(const WorldTheme& theme, const std::ve
       Vec3 right = Vec3::cross(Vec3::up(), fwd);
       float yaw = std::atan2(fwd.x, fwd.z) * platform::kRad2Deg;
       for (float side : {-1.0f, 1.0f}) {
-        float offset = half + set.minOffset + footprint + uniform(rng, 0, set.maxOffset - set.minOffset);
+        float offset = half + minOffset + footprint + uniform(rng, 0, maxOffset - minOffset);
         Vec3 at = b + right * (side * offset);
         at.y = 0;
         // Keep clear of every stretch of road, not just this one (loops pass close to themselves).
-        if (road.distance(at, half + set.minOffset + footprint + 1) < half + set.minOffset + footprint) continue;
-        build(chunks[i / kChunkPoints].mesh, rng, at, yaw, set);
+        if (road.distance(at, half + minOffset + footprint + 1) < half + minOffset + footprint) continue;
+        build(chunks[i / kChunkPoints], rng, at, yaw, set);
       }
     }
   }

@@ -21,11 +21,24 @@ class RoadProximity {
   const std::vector<platform::Vec3>* find(long k) const;
 };
 
-struct PropChunk {
-  platform::MeshData mesh;
+// A box cars cannot drive through (a building), standing on the ground.
+struct SolidBox {
+  platform::Vec3 center;
+  platform::Vec3 size;
+  float yaw = 0;  // degrees
 };
 
-// Props of every set of the theme, in chunks of road (each chunk one mesh).
+struct PropChunk {
+  platform::MeshData mesh;
+  std::vector<SolidBox> solids;
+};
+
+// How far beyond the road's edge the chase camera can swing out (car at the edge of its lane
+// keeping, camera behind it on a bend): no prop stands closer to the road than this.
+constexpr float kCameraSideReach = 4.0f;
+
+// Props of every set of the theme, in chunks of road (each chunk one mesh), each at least
+// kCameraSideReach beyond the road's edge.
 std::vector<PropChunk> buildRoadsideProps(const WorldTheme& theme, const std::vector<platform::Vec3>& midline,
                                           float roadWidth);
 
