@@ -109,7 +109,8 @@ void buildJoystickSwitch(Engine& engine) {
   SceneObject* card = engine.findObject("SettingsCard");
   if (!card) return;
   auto caption = [] { return std::string(JoystickVisibility::Shown() ? "JOYSTICK ON" : "JOYSTICK OFF"); };
-  Button* b = smallButton("JoystickSwitch", card->transform(), caption(), kAccent, {0.5f, 0}, {0, 330}, {560, 110});
+  // Beside the admin entry, clear of the three switches above.
+  Button* b = smallButton("JoystickSwitch", card->transform(), caption(), kAccent, {0.5f, 0}, {-300, 190}, {280, 100});
   TextLabel* label = b->transform().children().front()->object().getComponent<TextLabel>();
   Ref<TextLabel> labelRef(label);
   click(b, [labelRef, caption] {
