@@ -82,7 +82,8 @@ void buildHitPointWidgets(Engine& engine) {
   danger->canvasGroup.reset(group);
   danger->danger.reset(tint);
 
-  UiRect* row = placed(Ui::createWidget("Hearts", t), {0, 1}, {40, -230}, {330, 100}, {0, 1});
+  // Under the enemy health bar, which spans the top centre below the timer.
+  UiRect* row = placed(Ui::createWidget("Hearts", t), {0, 1}, {40, -320}, {330, 100}, {0, 1});
   auto* health = row->object().addComponent<HealthScript>();
   for (int i = 0; i < 3; ++i) {
     UiRect* holder = placed(Ui::createWidget("Heart" + std::to_string(i), row->transform()), {0, 0.5f},
