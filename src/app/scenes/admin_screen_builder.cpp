@@ -14,6 +14,7 @@
 #include "presentation/optimize_fps.hpp"
 #include "presentation/scene_path.hpp"
 #include "ui/settings_screen.hpp"
+#include "ui/localized_text.hpp"
 
 namespace roadvex::app {
 using namespace roadvex::platform;
@@ -108,10 +109,18 @@ AdminButtonScript* row(Transform& parent, const std::string& settingName, int in
 void buildJoystickSwitch(Engine& engine) {
   SceneObject* card = engine.findObject("SettingsCard");
   if (!card) return;
-  auto caption = [] { return std::string(JoystickVisibility::Shown() ? "JOYSTICK ON" : "JOYSTICK OFF"); };
+  auto caption = [] {
+    return JoystickVisibility::Shown() ? UpperCase(LocalizedValue("JoystickOn", "Joystick on"))
+                                       : UpperCase(LocalizedValue("JoystickOff", "Joystick off"));
+  };
   // Beside the admin entry, clear of the three switches above.
   Button* b = smallButton("JoystickSwitch", card->transform(), caption(), kAccent, {0.5f, 0}, {-300, 190}, {280, 100});
   TextLabel* label = b->transform().children().front()->object().getComponent<TextLabel>();
+  // The translation arrives when the label starts (the database is set up after the scene is built).
+  auto* localized = label->object().addComponent<LocalizedText>();
+  localized->key = JoystickVisibility::Shown() ? "JoystickOn" : "JoystickOff";
+  localized->defaultEnglish = JoystickVisibility::Shown() ? "Joystick on" : "Joystick off";
+  localized->upperCase = true;
   Ref<TextLabel> labelRef(label);
   click(b, [labelRef, caption] {
     JoystickVisibility::SetShown(!JoystickVisibility::Shown());
