@@ -121,11 +121,11 @@ void AutoplayBot::update() {
 std::optional<RoadView> AutoplayBot::look() {
   Car* player = nullptr;
   Car* enemy = nullptr;
-  std::vector<Car*> traffic;
+  traffic_.clear();
   for (Car* c : engine_.findComponents<Car>()) {
     if (c->CarType == CarType::Player) player = c;
     else if (c->CarType == CarType::Enemy && c->IsAlive) enemy = c;
-    else if (c->IsAlive) traffic.push_back(c);
+    else if (c->IsAlive) traffic_.push_back(c);
   }
   if (!player || !player->Body || !player->Track() || player->Track()->midline.empty()) return std::nullopt;
   const TrackInfo& track = *player->Track();
@@ -149,7 +149,7 @@ std::optional<RoadView> AutoplayBot::look() {
   }
   // Dodge the nearest traffic car that sits in the chosen line ahead.
   float nearest = std::numeric_limits<float>::max();
-  for (Car* c : traffic) {
+  for (Car* c : traffic_) {
     if (!c->Body) continue;
     Vec3 d = c->Body->object().transform().position() - pos;
     float ahead = Vec3::dot(d, fwd);

@@ -11,6 +11,7 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/input_script.hpp"
 #include "game/game_state.hpp"
@@ -18,6 +19,10 @@
 
 namespace roadvex::platform {
 class Engine;
+}
+
+namespace Kelvaro::Roadvex {
+class Car;
 }
 
 namespace roadvex::app {
@@ -65,6 +70,7 @@ class AutoplayBot {
   platform::Vec2 pressPoint_{};
   float smoothedAmount_ = 0;
   int midlineHint_ = 0;
+  std::vector<Kelvaro::Roadvex::Car*> traffic_;  // look()'s working list, kept for its storage
   // Human driver: what it saw, oldest first, with the real time it saw it; where its finger is.
   std::deque<std::pair<double, RoadView>> seen_;
   double lastFrame_ = 0;

@@ -25,7 +25,7 @@ void CarTrace::onFrameStart() {
   if (!Trace::enabled()) return;
   watched_.erase(std::remove_if(watched_.begin(), watched_.end(), [](auto& w) { return !w.car; }), watched_.end());
   for (Car* car : engine_.findComponents<Car>(true)) {
-    bool known = std::any_of(watched_.begin(), watched_.end(), [car](auto& w) { return w.car.get() == car; });
+    bool known = std::any_of(watched_.begin(), watched_.end(), [car](auto& w) { return w.car.address() == car; });
     if (!known && car->Events()) watch(*car);
   }
 }

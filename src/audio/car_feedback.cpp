@@ -25,7 +25,7 @@ Vec3 bodyPosition(const Car& car) {
 void CarFeedbackWatcher::onUpdate() {
   watched_.erase(std::remove_if(watched_.begin(), watched_.end(), [](auto& r) { return !r; }), watched_.end());
   for (Car* car : engine().findComponents<Car>(true)) {
-    bool known = std::any_of(watched_.begin(), watched_.end(), [car](auto& r) { return r.get() == car; });
+    bool known = std::any_of(watched_.begin(), watched_.end(), [car](auto& r) { return r.address() == car; });
     if (!known && car->Events()) watch(*car);
   }
 }

@@ -106,3 +106,43 @@ TEST_F(LayoutTest, ControlledSizesFollowLabelsAndLayoutElements) {
 }
 
 }  // namespace
+
+// Frames lay out only when something changed; every kind of change must still show in the next
+// frame's placement.
+TEST_F(LayoutTest, EveryKindOfChangeReachesTheNextFramesLayout) {
+  UiRect* parent = row({600, 200});
+  auto* h = parent->object().addComponent<HorizontalLayout>();
+  h->controlChildWidth = true;
+  UiRect* a = child(parent, {50, 50}, "a");
+  auto* label = a->object().addComponent<TextLabel>();
+  label->text = "ab";
+  UiRect* b = child(parent, {40, 40}, "b");
+  UiRect* free = child(parent, {10, 10}, "free");
+  free->object().addComponent<LayoutElement>()->ignoreLayout = true;
+  UiRect* inner = Ui::createWidget("inner", free->transform());
+  inner->setAnchors({1, 1}, {1, 1});
+  auto bX = [&] { return lowerLeft(parent, b).x; };
+  frame();
+  EXPECT_EQ(a->size().x, label->preferredWidth());
+  EXPECT_EQ(bX(), label->preferredWidth());
+
+  label->text = "a much longer text";
+  frame();
+  EXPECT_EQ(bX(), label->preferredWidth()) << "a text change";
+  h->spacing = 7;
+  frame();
+  EXPECT_EQ(bX(), label->preferredWidth() + 7) << "a layout group's field";
+  a->object().setActive(false);
+  frame();
+  EXPECT_EQ(bX(), 0) << "an object's activation";
+  b->transform().setLocalPosition({123, 45, 0});
+  frame();
+  EXPECT_EQ(bX(), 0) << "a moved child goes back to its place";
+  free->setSizeDelta({30, 20});
+  frame();
+  EXPECT_EQ(inner->transform().localPosition().x, 15) << "a parent's size moves children anchored to it";
+  const float before = parent->transform().position().x;
+  Device::setScreenSize({1080, 1920});
+  frame();
+  EXPECT_NE(parent->transform().position().x, before) << "a screen size change";
+}

@@ -3,6 +3,7 @@
 #include "platform/audio/audio_device.hpp"
 #include "platform/audio/audio_source.hpp"
 #include "platform/core/log.hpp"
+#include "platform/core/scratch_list.hpp"
 #include "platform/core/time.hpp"
 
 namespace roadvex::platform {
@@ -25,8 +26,10 @@ AudioSystem::~AudioSystem() {
 void AudioSystem::onFrameEnd() {
   float dt = Time::unscaledDeltaTime();
   // Sources may be created by a callback of another; walk a copy.
-  auto sources = AudioSource::all();
-  for (AudioSource* s : sources) s->advance(dt);
+  static std::vector<AudioSource*> buffer;
+  ScratchList<AudioSource*> sources(buffer);
+  for (AudioSource* s : AudioSource::all()) sources.push_back(s);
+  for (std::size_t i = 0; i < sources.size(); ++i) sources[i]->advance(dt);
 }
 
 }  // namespace roadvex::platform

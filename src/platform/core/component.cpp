@@ -15,6 +15,7 @@ bool Component::isActiveAndEnabled() const { return enabled_ && object_ && objec
 void Component::setEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
+  SceneObject::noteHierarchyChange();
   if (destroyRequested_ || pendingConstruction_) return;
   if (enabled) {
     if (object_->activeInHierarchy()) engine().wake(this);

@@ -3,8 +3,10 @@
 // life: onCreate (once, when its object is first active), onEnable, onStart (before its first frame
 // update), then every physics step onFixedStep, every frame onUpdate and onLateUpdate; onDisable
 // when it stops being active and enabled; onDestroy when it is destroyed (at the end of the frame).
+#include <cstdint>
 #include <vector>
 
+#include "platform/core/component_type.hpp"
 #include "platform/core/engine_object.hpp"
 #include "platform/core/routine.hpp"
 
@@ -33,6 +35,12 @@ class Component : public EngineObject {
   void stopRoutine(RoutineId id);
   void stopAllRoutines();
 
+  // The record of this component's dynamic type (what it can be looked up as).
+  const ComponentType& type() const {
+    if (!type_) type_ = &ComponentType::of(*this);
+    return *type_;
+  }
+
   // Called by the engine when the application quits (before destruction).
   virtual void onApplicationQuit() {}
 
@@ -49,6 +57,7 @@ class Component : public EngineObject {
  private:
   friend class Engine;
   friend class SceneObject;
+  friend class ComponentIndex;
 
   SceneObject* object_ = nullptr;
   bool enabled_ = true;
@@ -57,6 +66,8 @@ class Component : public EngineObject {
   bool started_ = false;
   bool destroyRequested_ = false;
   bool pendingConstruction_ = false;
+  std::uint64_t serial_ = 0;  // attachment order, engine-wide
+  mutable const ComponentType* type_ = nullptr;
   std::vector<RoutineId> routines_;
 };
 

@@ -1,24 +1,16 @@
 #pragma once
-// componentAs<T>(c): dynamic_cast<T*>(c) for components, with the "is it a T at all" answer kept
-// per dynamic type. A failed dynamic_cast walks the class hierarchy comparing type names as
-// strings; whether it succeeds depends only on the component's dynamic type, so lookups that scan
-// many components (finding every car, the contact listeners of an object) pay that walk once per
-// type instead of once per component. Main-thread state like the rest of the engine.
-#include <typeinfo>
-#include <unordered_map>
-
+// componentAs<T>(c): dynamic_cast<T*>(c) for components, answered from the record of the
+// component's dynamic type (component_type.hpp), so that lookups scanning many components pay
+// the class-hierarchy walk once per dynamic type instead of once per component.
 #include "platform/core/component.hpp"
+#include "platform/core/component_type.hpp"
 
 namespace roadvex::platform {
 
 template <class T>
 T* componentAs(Component* component) {
   if (!component) return nullptr;
-  static std::unordered_map<const std::type_info*, bool> isT;
-  const std::type_info* type = &typeid(*component);
-  auto known = isT.find(type);
-  if (known == isT.end()) known = isT.emplace(type, dynamic_cast<T*>(component) != nullptr).first;
-  return known->second ? dynamic_cast<T*>(component) : nullptr;
+  return component->type().template cast<T>(component);
 }
 
 }  // namespace roadvex::platform

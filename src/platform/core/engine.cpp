@@ -30,7 +30,7 @@ Engine& Engine::current() {
 
 bool Engine::exists() { return g_current != nullptr; }
 
-bool Engine::guard(const char* where, const std::function<void()>& fn) {
+bool Engine::guard(const char* where, FunctionRef<void()> fn) {
   try {
     fn();
     return true;
@@ -51,6 +51,8 @@ SceneObject* Engine::createObject(std::string name, Transform* parent) {
   auto o = std::make_unique<SceneObject>(*this, std::move(name));
   SceneObject* raw = o.get();
   raw->sceneIndex_ = activeScene_;
+  raw->serial_ = nextObjectSerial_++;
+  SceneObject::noteHierarchyChange();
   objects_.push_back(std::move(o));
   if (parent) raw->transform().setParent(parent, false);
   return raw;
@@ -58,6 +60,7 @@ SceneObject* Engine::createObject(std::string name, Transform* parent) {
 
 void Engine::destroy(SceneObject* object) {
   if (!object || object->destroyRequested_) return;
+  SceneObject::noteHierarchyChange();
   // Mark the whole subtree, so that lookups stop finding it at once.
   std::vector<SceneObject*> stack{object};
   while (!stack.empty()) {
@@ -72,6 +75,7 @@ void Engine::destroy(SceneObject* object) {
 
 void Engine::destroy(Component* component) {
   if (!component || component->destroyRequested_) return;
+  SceneObject::noteHierarchyChange();
   component->destroyRequested_ = true;
   pendingDestroyComponents_.push_back(component);
 }
@@ -105,13 +109,28 @@ Engine::ConstructionScope::~ConstructionScope() {
 }
 
 void Engine::registerComponent(Component* c) {
+  c->serial_ = nextComponentSerial_++;
   components_.push_back(c);
+  for (auto& index : indices_)
+    if (index) index->add(c);
   if (constructionDepth_ > 0) {
     c->pendingConstruction_ = true;
     pendingWake_.push_back(c);
   } else if (c->object().activeInHierarchy()) {
     wake(c);
   }
+}
+
+void Engine::unindex(Component* c) {
+  for (auto& index : indices_)
+    if (index) index->remove(c);
+}
+
+std::unique_ptr<ComponentIndex> Engine::buildIndex(ComponentIndex::Matcher matcher) const {
+  auto index = std::make_unique<ComponentIndex>(matcher);
+  for (Component* c : components_)
+    if (c) index->add(c);
+  return index;
 }
 
 void Engine::flushConstruction() {
@@ -143,6 +162,7 @@ void Engine::disableHook(Component* c) {
 }
 
 void Engine::destroySubtreeNow(SceneObject* object) {
+  SceneObject::noteHierarchyChange();
   // Collect the subtree (parents before children).
   std::vector<SceneObject*> subtree;
   std::vector<SceneObject*> stack{object};
@@ -166,7 +186,10 @@ void Engine::destroySubtreeNow(SceneObject* object) {
     }
   object->transform().detachFromParent();
   for (SceneObject* o : subtree) {
-    for (auto& c : o->components_) std::replace(components_.begin(), components_.end(), c.get(), (Component*)nullptr);
+    for (auto& c : o->components_) {
+      unindex(c.get());
+      std::replace(components_.begin(), components_.end(), c.get(), (Component*)nullptr);
+    }
     pendingWake_.erase(std::remove_if(pendingWake_.begin(), pendingWake_.end(),
                                       [o](Component* c) { return &c->object() == o; }),
                        pendingWake_.end());
@@ -193,6 +216,7 @@ void Engine::finishDestruction() {
       if (c->live_) disableHook(c);
       c->stopAllRoutines();
       if (c->created_) guard("onDestroy", [c] { c->onDestroy(); });
+      unindex(c);
       std::replace(components_.begin(), components_.end(), c, (Component*)nullptr);
       pendingWake_.erase(std::remove(pendingWake_.begin(), pendingWake_.end(), c), pendingWake_.end());
       auto& list = o.components_;
@@ -429,6 +453,7 @@ void Engine::runRoutines(RoutinePhase phase) {
 }
 
 void Engine::compactRoutines() {
+  if (std::none_of(routines_.begin(), routines_.end(), [](auto& r) { return r->ended; })) return;
   // stable_partition, not remove_if: the ended entries must still be intact past `it`.
   auto it = std::stable_partition(routines_.begin(), routines_.end(), [](auto& r) { return !r->ended; });
   for (auto j = it; j != routines_.end(); ++j) {

@@ -12,6 +12,7 @@
 //   7. routines waiting for the end of the frame; systems' onFrameEnd
 //   8. deferred destruction, then a requested scene load
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -19,6 +20,9 @@
 #include <vector>
 
 #include "platform/core/component.hpp"
+#include "platform/core/component_index.hpp"
+#include "platform/core/component_range.hpp"
+#include "platform/core/function_ref.hpp"
 #include "platform/core/routine.hpp"
 #include "platform/core/scene_object.hpp"
 
@@ -61,20 +65,22 @@ class Engine {
   // Root objects in creation order.
   std::vector<SceneObject*> rootObjects() const;
   SceneObject* findObject(const std::string& name) const;
+  // Components of a type through the index the engine keeps per looked-up type: no scan over
+  // every object. The walk builds no vector (it converts to one where a copy is wanted).
   template <class T>
   T* findComponent(bool includeInactive = false) const {
-    for (auto& o : objects_)
-      if (!o->isDestroyed() && (includeInactive || o->activeInHierarchy()))
-        if (T* t = o->getComponent<T>()) return t;
+    for (T* t : findComponents<T>(includeInactive)) return t;
     return nullptr;
   }
   template <class T>
-  std::vector<T*> findComponents(bool includeInactive = false) const {
-    std::vector<T*> out;
-    for (auto& o : objects_)
-      if (!o->isDestroyed() && (includeInactive || o->activeInHierarchy()))
-        for (T* t : o->getComponents<T>()) out.push_back(t);
-    return out;
+  IndexedComponents<T> findComponents(bool includeInactive = false) const {
+    return IndexedComponents<T>(indexOf<T>(), includeInactive);
+  }
+  // The same into a caller's buffer (cleared first), whose storage is reused from call to call.
+  template <class T>
+  void findComponents(std::vector<T*>& out, bool includeInactive = false) const {
+    out.clear();
+    for (T* t : findComponents<T>(includeInactive)) out.push_back(t);
   }
   std::size_t objectCount() const { return objects_.size(); }
 
@@ -118,7 +124,7 @@ class Engine {
   void requestQuit() { quitRequested_ = true; }
 
   // Runs fn, logging a failure instead of letting it escape. Returns false on failure.
-  static bool guard(const char* where, const std::function<void()>& fn);
+  static bool guard(const char* where, FunctionRef<void()> fn);
   // Called with the text of every failure guard() catches (the app watches start-up with it).
   static inline std::function<void(const std::string&)> onFailure;
 
@@ -141,6 +147,16 @@ class Engine {
   enum class RoutinePhase { Frame, EndOfFrame };
 
   void registerComponent(Component* c);
+  void unindex(Component* c);
+  template <class T>
+  ComponentIndex& indexOf() const {
+    const std::size_t id = ComponentQuery::id<T>();
+    if (id >= indices_.size()) indices_.resize(id + 1);
+    if (!indices_[id])
+      indices_[id] = buildIndex([](Component* c) -> void* { return static_cast<void*>(componentAs<T>(c)); });
+    return *indices_[id];
+  }
+  std::unique_ptr<ComponentIndex> buildIndex(ComponentIndex::Matcher matcher) const;
   void wake(Component* c);               // onCreate once, then onEnable if active and enabled
   void enableHook(Component* c);
   void disableHook(Component* c);
@@ -159,6 +175,8 @@ class Engine {
 
   std::vector<std::unique_ptr<SceneObject>> objects_;
   std::vector<Component*> components_;   // creation order; null once destroyed
+  mutable std::vector<std::unique_ptr<ComponentIndex>> indices_;  // by ComponentQuery id
+  std::uint64_t nextObjectSerial_ = 1, nextComponentSerial_ = 1;
   std::vector<Component*> pendingWake_;
   int constructionDepth_ = 0;
   std::vector<SceneObject*> pendingDestroyObjects_;
@@ -195,5 +213,13 @@ class Engine {
   bool quitRequested_ = false;
   Engine* previous_ = nullptr;
 };
+
+template <class T>
+bool IndexedComponents<T>::accepts(std::size_t i) const {
+  const Component* c = index_.entries()[i].component;
+  if (!c || c->isDestroyed()) return false;
+  const SceneObject& o = c->object();
+  return !o.isDestroyed() && (includeInactive_ || o.activeInHierarchy());
+}
 
 }  // namespace roadvex::platform

@@ -40,6 +40,9 @@ class Ref {
     auto t = token_.lock();
     return t && *t ? ptr_ : nullptr;
   }
+  // The address it was given, whether or not its target still lives: an identity check that needs
+  // no liveness test, for lists already rid of dead references.
+  T* address() const { return ptr_; }
   T* operator->() const { return get(); }
   T& operator*() const { return *get(); }
   explicit operator bool() const { return get() != nullptr; }

@@ -9,10 +9,12 @@ SceneObject::SceneObject(Engine& engine, std::string name)
 
 SceneObject::~SceneObject() = default;
 
-bool SceneObject::activeInHierarchy() const {
-  for (const Transform* t = &transform_; t; t = t->parent())
-    if (!t->object().activeSelf_) return false;
-  return true;
+void SceneObject::refreshActivity() {
+  const Transform* parent = transform_.parent();
+  const bool now = activeSelf_ && (!parent || parent->object().activeInHierarchy_);
+  if (now == activeInHierarchy_) return;
+  activeInHierarchy_ = now;
+  for (Transform* c : transform_.children()) c->object().refreshActivity();
 }
 
 void SceneObject::setLayerRecursively(int layer) {
@@ -24,6 +26,8 @@ void SceneObject::setActive(bool active) {
   if (activeSelf_ == active) return;
   bool was = activeInHierarchy();
   activeSelf_ = active;
+  noteHierarchyChange();
+  refreshActivity();
   hierarchyActivityChanged(was);
 }
 
@@ -31,6 +35,7 @@ void SceneObject::attach(std::unique_ptr<Component> component) {
   Component* raw = component.get();
   raw->object_ = this;
   components_.push_back(std::move(component));
+  noteHierarchyChange();
   engine_.registerComponent(raw);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // A node of the scene: a name, a transform, a layer, an active flag and components.
 // Objects are owned by the engine; destroy them through Engine::destroy (deferred to frame end).
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -8,6 +9,7 @@
 
 #include "platform/core/component.hpp"
 #include "platform/core/component_cast.hpp"
+#include "platform/core/component_range.hpp"
 #include "platform/core/engine_object.hpp"
 #include "platform/core/transform.hpp"
 
@@ -34,10 +36,17 @@ class SceneObject : public EngineObject {
   Engine& engine() const { return engine_; }
 
   bool activeSelf() const { return activeSelf_; }
-  bool activeInHierarchy() const;
+  // Kept up to date as this object or an ancestor is activated, deactivated or moved.
+  bool activeInHierarchy() const { return activeInHierarchy_; }
   void setActive(bool active);
 
   bool isDestroyed() const { return destroyRequested_; }
+
+  // Changes whenever any object is created, destroyed, activated, deactivated, moved in the tree or
+  // gains, loses, enables or disables a component: watchers compare it to skip work when nothing
+  // changed.
+  static std::uint64_t hierarchyVersion() { return hierarchyVersion_; }
+  static void noteHierarchyChange() { ++hierarchyVersion_; }
   bool survivesSceneLoads() const { return survivesSceneLoads_; }
   int sceneIndex() const { return sceneIndex_; }
 
@@ -57,13 +66,10 @@ class SceneObject : public EngineObject {
         if (auto* t = componentAs<T>(c.get())) return t;
     return nullptr;
   }
+  // A walk over the components as they are now (no vector is built; convertible to one).
   template <class T>
-  std::vector<T*> getComponents() const {
-    std::vector<T*> out;
-    for (auto& c : components_)
-      if (!c->destroyRequested_)
-        if (auto* t = componentAs<T>(c.get())) out.push_back(t);
-    return out;
+  ObjectComponents<T> getComponents() const {
+    return ObjectComponents<T>(components_);
   }
   // Depth-first, this object first; inactive objects only with includeInactive.
   template <class T>
@@ -99,10 +105,13 @@ class SceneObject : public EngineObject {
   friend class Engine;
   friend class Transform;
   friend class Component;
+  friend class ComponentIndex;
 
   void attach(std::unique_ptr<Component> component);
   // After the object or an ancestor changed activity or parent: deliver enable/disable hooks.
   void hierarchyActivityChanged(bool wasActiveInHierarchy);
+  // Recomputes activeInHierarchy_ here and, where it changed, below.
+  void refreshActivity();
   void deliverActivation();
   void deliverDeactivation();
 
@@ -111,9 +120,12 @@ class SceneObject : public EngineObject {
   std::string tag_ = "Untagged";
   int layer_ = 0;
   bool activeSelf_ = true;
+  bool activeInHierarchy_ = true;
   bool destroyRequested_ = false;
   bool survivesSceneLoads_ = false;
   int sceneIndex_ = -1;
+  std::uint64_t serial_ = 0;  // creation order, engine-wide
+  static inline std::uint64_t hierarchyVersion_ = 0;
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;
 };

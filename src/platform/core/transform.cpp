@@ -99,6 +99,8 @@ void Transform::setParent(Transform* parent, bool keepWorldPlacement) {
   detachFromParent();
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);
+  SceneObject::noteHierarchyChange();
+  owner_.refreshActivity();
   if (keepWorldPlacement) {
     if (parent_) {
       localPosition_ = parent_->inverseTransformPoint(worldPos);
@@ -128,6 +130,7 @@ void Transform::setSiblingIndex(int index) {
   s.erase(std::remove(s.begin(), s.end(), this), s.end());
   index = std::clamp(index, 0, static_cast<int>(s.size()));
   s.insert(s.begin() + index, this);
+  SceneObject::noteHierarchyChange();
 }
 
 void Transform::setAsLastSibling() {

@@ -126,7 +126,9 @@ void Input::advanceFrame() {
   s.buttons.clearEdges();
   s.text.clear();
   const Vec2 before = s.position;
-  std::vector<Queued> queue;
+  // Takes the queue over and hands the previous frame's (emptied) storage back to it.
+  static std::vector<Queued> queue;
+  queue.clear();
   queue.swap(s.queue);
   for (const Queued& q : queue) {
     if (q.kind == QueuedKind::PointerDown || q.kind == QueuedKind::PointerMove || q.kind == QueuedKind::PointerUp) {

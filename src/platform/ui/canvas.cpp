@@ -22,8 +22,12 @@ Canvas::Canvas() : sequence_(nextSequence++) {}
 Canvas::~Canvas() { onDisable(); }
 
 void Canvas::onEnable() {
+  // Kept oldest first, so that walks need no sorting.
   auto& r = registry();
-  if (std::find(r.begin(), r.end(), this) == r.end()) r.push_back(this);
+  if (std::find(r.begin(), r.end(), this) != r.end()) return;
+  r.insert(std::upper_bound(r.begin(), r.end(), this,
+                            [](const Canvas* a, const Canvas* b) { return a->sequence_ < b->sequence_; }),
+           this);
 }
 
 void Canvas::onDisable() {
@@ -33,10 +37,14 @@ void Canvas::onDisable() {
 
 std::vector<Canvas*> Canvas::live(const Engine& engine) {
   std::vector<Canvas*> out;
+  live(engine, out);
+  return out;
+}
+
+void Canvas::live(const Engine& engine, std::vector<Canvas*>& out) {
+  out.clear();
   for (Canvas* c : registry())
     if (&c->engine() == &engine && !c->isDestroyed() && c->isActiveAndEnabled()) out.push_back(c);
-  std::sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) { return a->sequence_ < b->sequence_; });
-  return out;
 }
 
 float Canvas::scaleFactorFor(Vec2 screen, Vec2 reference, float match, CanvasScreenMatch mode) {

@@ -36,6 +36,8 @@ class Canvas : public Component {
   // Live canvases of an engine, oldest first (kept as canvases are enabled and disabled, so the
   // interface does not search every object every frame).
   static std::vector<Canvas*> live(const Engine& engine);
+  // The same into a caller's buffer (cleared first).
+  static void live(const Engine& engine, std::vector<Canvas*>& out);
 
   static float scaleFactorFor(Vec2 screen, Vec2 reference, float match,
                               CanvasScreenMatch mode = CanvasScreenMatch::MatchWidthOrHeight);

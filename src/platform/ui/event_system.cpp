@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/scene_object.hpp"
+#include "platform/core/scratch_list.hpp"
 #include "platform/input/input.hpp"
 #include "platform/ui/canvas.hpp"
 #include "platform/ui/pointer.hpp"
@@ -34,25 +35,33 @@ Ref<SceneObject>& hovered() {
   return h;
 }
 
-std::vector<PointerHandler*> handlersOn(SceneObject& o) {
-  std::vector<PointerHandler*> out;
+bool isHandler(Component& c) { return !c.isDestroyed() && c.isActiveAndEnabled() && componentAs<PointerHandler>(&c); }
+
+bool hasHandlers(const SceneObject& o) {
   for (auto& c : o.components())
-    if (!c->isDestroyed() && c->isActiveAndEnabled())
-      if (auto* h = componentAs<PointerHandler>(c.get())) out.push_back(h);
-  return out;
+    if (isHandler(*c)) return true;
+  return false;
 }
 
+// The handlers are gathered before any is called (a handler may change the object's components).
 template <class F>
 void send(SceneObject* o, const char* where, F f) {
   if (!o) return;
-  for (PointerHandler* h : handlersOn(*o)) Engine::guard(where, [&] { f(*h); });
+  static std::vector<PointerHandler*> buffer;
+  ScratchList<PointerHandler*> handlers(buffer);
+  for (auto& c : o->components())
+    if (isHandler(*c)) handlers.push_back(componentAs<PointerHandler>(c.get()));
+  for (std::size_t i = 0; i < handlers.size(); ++i) {
+    PointerHandler* h = handlers[i];
+    Engine::guard(where, [&] { f(*h); });
+  }
 }
 
-}  // namespace
-
-std::vector<Graphic*> EventSystem::raycastAll(Engine& engine, Vec2 screen) {
-  std::vector<Graphic*> order = Ui::drawOrder(engine);
-  std::vector<Graphic*> hits;
+// The top-most widget at a screen point that passes `accept`, walking the draw order top down.
+template <class Accept>
+Graphic* topmost(Engine& engine, Vec2 screen, Accept accept) {
+  static std::vector<Graphic*> order;
+  Ui::drawOrder(engine, order);
   for (auto it = order.rbegin(); it != order.rend(); ++it) {
     Graphic* g = *it;
     if (!g->raycastTarget) continue;
@@ -60,20 +69,30 @@ std::vector<Graphic*> EventSystem::raycastAll(Engine& engine, Vec2 screen) {
     if (!r || !r->containsScreenPoint(screen)) continue;
     if (!CanvasGroup::blocksRaycastsFor(g->object())) continue;
     if (auto clip = RectMask::clipFor(g->object()); clip && !clip->contains(screen)) continue;
-    hits.push_back(g);
+    if (accept(g)) return g;
   }
+  return nullptr;
+}
+
+}  // namespace
+
+std::vector<Graphic*> EventSystem::raycastAll(Engine& engine, Vec2 screen) {
+  std::vector<Graphic*> hits;
+  topmost(engine, screen, [&hits](Graphic* g) {
+    hits.push_back(g);
+    return false;
+  });
   return hits;
 }
 
 Graphic* EventSystem::raycast(Engine& engine, Vec2 screen) {
-  std::vector<Graphic*> hits = raycastAll(engine, screen);
-  return hits.empty() ? nullptr : hits.front();
+  return topmost(engine, screen, [](Graphic*) { return true; });
 }
 
 SceneObject* EventSystem::handlerObject(Graphic* hit) {
   if (!hit) return nullptr;
   for (Transform* t = &hit->transform(); t; t = t->parent())
-    if (!handlersOn(t->object()).empty()) return &t->object();
+    if (hasHandlers(t->object())) return &t->object();
   return nullptr;
 }
 

@@ -21,7 +21,11 @@ float preferred(UiRect& r, int axis) {
 void LayoutGroup::arrange() {
   UiRect* self = object().getComponent<UiRect>();
   if (!self) return;
-  std::vector<UiRect*> children;
+  // Working lists kept for their storage (arranging calls no hook, so it never nests).
+  static std::vector<UiRect*> children;
+  static std::vector<Vec2> sizes;
+  children.clear();
+  sizes.clear();
   for (Transform* t : transform().children()) {
     SceneObject& o = t->object();
     if (!o.activeSelf() || o.isDestroyed()) continue;
@@ -39,7 +43,6 @@ void LayoutGroup::arrange() {
   const auto n = static_cast<float>(children.size());
   if (children.empty()) return;
 
-  std::vector<Vec2> sizes;
   float total = 0;
   for (UiRect* c : children) {
     Vec2 s = c->size();

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "platform/core/scene_object.hpp"
+#include "platform/core/scratch_list.hpp"
 #include "platform/core/time.hpp"
 #include "platform/ui/ui_rect.hpp"
 
@@ -191,10 +192,11 @@ bool Tweens::isPlaying(const TweenHandle& handle) { return handle.isPlaying(); }
 std::size_t Tweens::activeCount() { return registry().tweens.size(); }
 
 void Tweens::update(float deltaTime, float unscaledDeltaTime) {
-  std::vector<unsigned long> ids;
-  ids.reserve(registry().tweens.size());
+  static std::vector<unsigned long> buffer;
+  ScratchList<unsigned long> ids(buffer);
   for (auto& [id, s] : registry().tweens) ids.push_back(id);
-  for (unsigned long id : ids) {
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    const unsigned long id = ids[i];
     TweenState* s = find(id);  // callbacks may have stopped it
     if (!s) continue;
     if (s->hasTarget && !s->target) {

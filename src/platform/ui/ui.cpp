@@ -1,6 +1,9 @@
 #include "platform/ui/ui.hpp"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <functional>
 
 #include "platform/core/device.hpp"
 #include "platform/core/scene_object.hpp"
@@ -15,11 +18,13 @@ namespace roadvex::platform {
 
 namespace {
 
-std::vector<Canvas*> rootCanvases(Engine& engine) {
-  std::vector<Canvas*> out;
-  for (Canvas* c : Canvas::live(engine))
-    if (c->isRootCanvas()) out.push_back(c);
-  return out;
+// Root canvases into a buffer shared by the frame's walks (none of them nests).
+const std::vector<Canvas*>& rootCanvases(Engine& engine) {
+  static std::vector<Canvas*> canvases;
+  Canvas::live(engine, canvases);
+  canvases.erase(std::remove_if(canvases.begin(), canvases.end(), [](Canvas* c) { return !c->isRootCanvas(); }),
+                 canvases.end());
+  return canvases;
 }
 
 void place(Transform& t) {
@@ -31,23 +36,92 @@ void place(Transform& t) {
   for (Transform* c : t.children()) place(*c);
 }
 
-struct Layer {
+// A graphic in drawing order: its layer's sort order, then the layer's place among the layers,
+// then its own place in the walk.
+struct Drawn {
   int sortOrder;
-  std::size_t sequence;
-  std::vector<Graphic*> graphics;
+  std::size_t layer, sequence;
+  Graphic* graphic;
 };
 
-void collect(Transform& t, std::vector<Layer>& layers, std::size_t current, bool isRoot) {
+void collect(Transform& t, std::vector<Drawn>& out, int sortOrder, std::size_t& layers, std::size_t layer,
+             bool isRoot) {
   SceneObject& o = t.object();
   if (!o.activeSelf() || o.isDestroyed()) return;
   if (!isRoot)
     if (Canvas* c = o.getComponent<Canvas>(); c && c->enabled() && c->overrideSorting) {
-      layers.push_back({c->sortOrder, layers.size(), {}});
-      current = layers.size() - 1;
+      sortOrder = c->sortOrder;
+      layer = layers++;
     }
   for (Graphic* g : o.getComponents<Graphic>())
-    if (g->enabled()) layers[current].graphics.push_back(g);
-  for (Transform* c : t.children()) collect(*c, layers, current, false);
+    if (g->enabled()) out.push_back({sortOrder, layer, out.size(), g});
+  for (Transform* c : t.children()) collect(*c, out, sortOrder, layers, layer, false);
+}
+
+// What the placement of widgets depends on beyond the hierarchy and the rectangles' setters: the
+// screen, the root canvases' scaling fields, and the public fields that layout groups read (their
+// own settings, their children's preferred sizes and positions).
+class LayoutInputs {
+ public:
+  void add(float v) { add(static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(v))); }
+  void add(Vec2 v) { add(v.x), add(v.y); }
+  void add(bool v) { add(static_cast<std::uint64_t>(v)); }
+  void add(int v) { add(static_cast<std::uint64_t>(static_cast<std::uint32_t>(v))); }
+  void add(const void* p) { add(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(p))); }
+  void add(const std::string& text) { add(static_cast<std::uint64_t>(std::hash<std::string>{}(text))); }
+  void add(std::uint64_t v) { hash_ = (hash_ ^ v) * 0x100000001b3ull; }
+  std::uint64_t value() const { return hash_; }
+
+ private:
+  std::uint64_t hash_ = 0xcbf29ce484222325ull;
+};
+
+std::uint64_t layoutInputs(Engine& engine, const std::vector<Canvas*>& roots) {
+  LayoutInputs in;
+  in.add(Device::screenSize());
+  for (const Canvas* c : roots) {
+    in.add(c);
+    in.add(static_cast<int>(c->scaleMode));
+    in.add(c->referenceResolution);
+    in.add(c->matchWidthOrHeight);
+    in.add(static_cast<int>(c->screenMatch));
+    in.add(c->constantScaleFactor);
+  }
+  for (LayoutGroup* g : engine.findComponents<LayoutGroup>()) {
+    in.add(g);
+    in.add(g->padding.left), in.add(g->padding.right), in.add(g->padding.top), in.add(g->padding.bottom);
+    in.add(g->spacing);
+    in.add(static_cast<int>(g->childAlignment));
+    in.add(g->controlChildWidth), in.add(g->controlChildHeight);
+    in.add(g->childForceExpandWidth), in.add(g->childForceExpandHeight);
+    in.add(g->reverseArrangement);
+    for (Transform* t : g->transform().children()) {
+      const SceneObject& o = t->object();
+      const Vec3 p = t->localPosition();
+      in.add(Vec2{p.x, p.y});
+      if (const LayoutElement* e = o.getComponent<LayoutElement>()) {
+        in.add(e->ignoreLayout);
+        in.add(Vec2{e->preferredWidth, e->preferredHeight});
+      }
+      if (const TextLabel* l = o.getComponent<TextLabel>()) {
+        in.add(l->text);
+        in.add(l->fontSize);
+        in.add(l->richText);
+      }
+    }
+  }
+  return in.value();
+}
+
+// The inputs of the last layout of each engine.
+struct LayoutState {
+  const Engine* engine = nullptr;
+  std::uint64_t hierarchy = 0, rects = 0, inputs = 0;
+};
+
+LayoutState& lastLayout() {
+  static LayoutState state;
+  return state;
 }
 
 }  // namespace
@@ -105,32 +179,54 @@ Button* Ui::createButton(const std::string& name, Transform& parent, const std::
 }
 
 void Ui::updateLayout(Engine& engine) {
+  const std::vector<Canvas*>& roots = rootCanvases(engine);
+  LayoutState now{&engine, SceneObject::hierarchyVersion(), UiRect::fieldsVersion(), layoutInputs(engine, roots)};
+  LayoutState& last = lastLayout();
+  if (now.engine == last.engine && now.hierarchy == last.hierarchy && now.rects == last.rects &&
+      now.inputs == last.inputs)
+    return;
   const Vec2 screen = Device::screenSize();
-  for (Canvas* c : rootCanvases(engine)) {
+  for (Canvas* c : roots) {
     if (!c->object().activeInHierarchy()) continue;
     c->applyScreen(screen);
     place(c->transform());
   }
+  // Remembers the inputs as they were before: when this pass changed some (a layout group resizing
+  // its children), the next call lays out again, until a pass changes nothing.
+  last = now;
 }
 
 void Ui::rebuildLayout(UiRect& rect) { place(rect.transform()); }
 
 std::vector<Graphic*> Ui::drawOrder(Engine& engine) {
-  std::vector<Layer> layers;
+  std::vector<Graphic*> out;
+  drawOrder(engine, out);
+  return out;
+}
+
+void Ui::drawOrder(Engine& engine, std::vector<Graphic*>& out) {
+  static std::vector<Drawn> drawn;
+  drawn.clear();
+  std::size_t layers = 0;
   for (Canvas* c : rootCanvases(engine)) {
     if (!c->object().activeInHierarchy()) continue;
-    layers.push_back({c->sortOrder, layers.size(), {}});
-    collect(c->transform(), layers, layers.size() - 1, true);
+    const std::size_t layer = layers++;
+    collect(c->transform(), drawn, c->sortOrder, layers, layer, true);
   }
-  std::stable_sort(layers.begin(), layers.end(), [](const Layer& a, const Layer& b) { return a.sortOrder < b.sortOrder; });
-  std::vector<Graphic*> out;
-  for (Layer& l : layers) out.insert(out.end(), l.graphics.begin(), l.graphics.end());
-  return out;
+  // Every key is distinct, so this gives the order a stable sort by layer sort order would.
+  std::sort(drawn.begin(), drawn.end(), [](const Drawn& a, const Drawn& b) {
+    if (a.sortOrder != b.sortOrder) return a.sortOrder < b.sortOrder;
+    return a.layer != b.layer ? a.layer < b.layer : a.sequence < b.sequence;
+  });
+  out.clear();
+  for (const Drawn& d : drawn) out.push_back(d.graphic);
 }
 
 void Ui::buildMesh(Engine& engine, UiMesh& mesh) {
   mesh.clear();
-  for (Graphic* g : drawOrder(engine)) {
+  static std::vector<Graphic*> order;
+  drawOrder(engine, order);
+  for (Graphic* g : order) {
     const float alpha = CanvasGroup::alphaFor(g->object());
     if (alpha <= 0) continue;
     const std::optional<Rect> clip = RectMask::clipFor(g->object());

@@ -44,6 +44,8 @@ class Ui {
   static void rebuildLayout(UiRect& rect);
   // Active, enabled graphics in draw order (bottom first).
   static std::vector<Graphic*> drawOrder(Engine& engine);
+  // The same into a caller's buffer (cleared first).
+  static void drawOrder(Engine& engine, std::vector<Graphic*>& out);
   static void buildMesh(Engine& engine, UiMesh& mesh);
 
   // The centre of the named active, interactable button in WINDOW pixels (origin top-left); when

@@ -8,20 +8,32 @@ namespace {
 Vec2 mul(Vec2 a, Vec2 b) { return {a.x * b.x, a.y * b.y}; }
 }  // namespace
 
+void UiRect::commit(const Fields& before) {
+  if (fields() != before) ++fieldsVersion_;
+  place();
+}
+
 // Every setter first takes over a direct move of the transform, so it changes only what it names.
-void UiRect::setAnchorMin(Vec2 v) { syncFromTransform(); anchorMin_ = v; place(); }
-void UiRect::setAnchorMax(Vec2 v) { syncFromTransform(); anchorMax_ = v; place(); }
-void UiRect::setAnchors(Vec2 min, Vec2 max) { syncFromTransform(); anchorMin_ = min; anchorMax_ = max; place(); }
-void UiRect::setPivot(Vec2 v) { syncFromTransform(); pivot_ = v; place(); }
-void UiRect::setAnchoredPosition(Vec2 v) { anchoredPosition_ = v; place(); }
-void UiRect::setSizeDelta(Vec2 v) { syncFromTransform(); sizeDelta_ = v; place(); }
+void UiRect::setAnchorMin(Vec2 v) { syncFromTransform(); const Fields f = fields(); anchorMin_ = v; commit(f); }
+void UiRect::setAnchorMax(Vec2 v) { syncFromTransform(); const Fields f = fields(); anchorMax_ = v; commit(f); }
+void UiRect::setAnchors(Vec2 min, Vec2 max) {
+  syncFromTransform();
+  const Fields f = fields();
+  anchorMin_ = min;
+  anchorMax_ = max;
+  commit(f);
+}
+void UiRect::setPivot(Vec2 v) { syncFromTransform(); const Fields f = fields(); pivot_ = v; commit(f); }
+void UiRect::setAnchoredPosition(Vec2 v) { const Fields f = fields(); anchoredPosition_ = v; commit(f); }
+void UiRect::setSizeDelta(Vec2 v) { syncFromTransform(); const Fields f = fields(); sizeDelta_ = v; commit(f); }
 
 void UiRect::stretchToParent() {
+  const Fields f = fields();
   anchorMin_ = {0, 0};
   anchorMax_ = {1, 1};
   anchoredPosition_ = {};
   sizeDelta_ = {};
-  place();
+  commit(f);
 }
 
 Vec2 UiRect::offsetMin() const { return anchoredPosition() - mul(sizeDelta_, pivot_); }
@@ -29,16 +41,18 @@ Vec2 UiRect::offsetMax() const { return anchoredPosition() + mul(sizeDelta_, Vec
 
 void UiRect::setOffsetMin(Vec2 v) {
   const Vec2 change = v - offsetMin();
+  const Fields f = fields();
   sizeDelta_ -= change;
   anchoredPosition_ += mul(change, Vec2{1, 1} - pivot_);
-  place();
+  commit(f);
 }
 
 void UiRect::setOffsetMax(Vec2 v) {
   const Vec2 change = v - offsetMax();
+  const Fields f = fields();
   sizeDelta_ += change;
   anchoredPosition_ += mul(change, pivot_);
-  place();
+  commit(f);
 }
 
 UiRect* UiRect::parentRect() const {
@@ -65,8 +79,9 @@ Rect UiRect::rect() const {
 void UiRect::setSize(Vec2 size) {
   const Rect p = parentArea();
   syncFromTransform();
+  const Fields f = fields();
   sizeDelta_ = size - mul(p.size(), anchorMax_ - anchorMin_);
-  place();
+  commit(f);
 }
 
 void UiRect::setSizeAxis(int axis, float length) {

@@ -7,6 +7,7 @@
 // Rotation and scale come from the object's transform; world space is screen pixels with the origin
 // at the bottom left.
 #include <array>
+#include <cstdint>
 
 #include "platform/core/component.hpp"
 #include "platform/core/math.hpp"
@@ -67,6 +68,9 @@ class UiRect : public Component {
   bool containsScreenPoint(Vec2 screen) const;
 
   UiRect* parentRect() const;
+  // Changes whenever a setter changes any rectangle's anchors, pivot, position or size (what the
+  // layout of the widgets below it depends on).
+  static std::uint64_t fieldsVersion() { return fieldsVersion_; }
   // Puts the transform's local x and y where the anchors and anchoredPosition say (z stays).
   void applyPlacement();
 
@@ -81,6 +85,14 @@ class UiRect : public Component {
   void syncFromTransform() const;
   // Writes the transform from the fields as they stand.
   void place();
+  // A setter's end: counts a change of the fields since `before`, then places.
+  struct Fields {
+    Vec2 anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta;
+    bool operator==(const Fields&) const = default;
+  };
+  Fields fields() const { return {anchorMin_, anchorMax_, pivot_, anchoredPosition_, sizeDelta_}; }
+  void commit(const Fields& before);
+  static inline std::uint64_t fieldsVersion_ = 0;
 
   Vec2 anchorMin_{0.5f, 0.5f}, anchorMax_{0.5f, 0.5f}, pivot_{0.5f, 0.5f};
   mutable Vec2 anchoredPosition_{};
