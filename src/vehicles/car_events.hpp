@@ -9,6 +9,7 @@
 
 #include "platform/core/delegate.hpp"
 #include "platform/core/math.hpp"
+#include "platform/core/scratch_list.hpp"
 #include "vehicles/car_type.hpp"
 
 namespace Kelvaro::Roadvex {
@@ -180,8 +181,13 @@ class CarEvents {
   void TriggerEvent(const T& eventArgs) {
     auto* l = list<T>(false);
     if (!l || l->handlers.empty()) return;
-    const std::vector<Handler<T>> snapshot = l->handlers;
-    for (const auto& h : snapshot) h(eventArgs);
+    static std::vector<Handler<T>> buffer;  // the snapshots' storage, shared by every publish
+    roadvex::platform::ScratchList<Handler<T>> snapshot(buffer);
+    for (const auto& h : l->handlers) snapshot.push_back(h);
+    for (std::size_t i = 0; i < snapshot.size(); ++i) {
+      const Handler<T> h = snapshot[i];  // a copy to call: a handler that publishes may move the buffer
+      h(eventArgs);
+    }
   }
 
   // bus.Subscribe<&CarMovementHandler::CarBumped>(this): the event class is the method's parameter.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/delegate.hpp"
+#include "platform/core/scratch_list.hpp"
 
 namespace roadvex::platform {
 
@@ -26,8 +27,14 @@ class Event {
 
   void raise(Args... args) const {
     if (handlers_.empty()) return;
-    const std::vector<Handler> snapshot = handlers_;
-    for (const Handler& h : snapshot) h(args...);
+    static std::vector<Handler> buffer;  // the snapshots' storage, shared by every raise
+    ScratchList<Handler> snapshot(buffer);
+    for (const Handler& h : handlers_) snapshot.push_back(h);
+    // A copy to call: a handler that raises again may move the buffer.
+    for (std::size_t i = 0; i < snapshot.size(); ++i) {
+      const Handler h = snapshot[i];
+      h(args...);
+    }
   }
   void operator()(Args... args) const { raise(args...); }
 

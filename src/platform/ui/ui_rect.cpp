@@ -9,7 +9,11 @@ Vec2 mul(Vec2 a, Vec2 b) { return {a.x * b.x, a.y * b.y}; }
 }  // namespace
 
 void UiRect::commit(const Fields& before) {
-  if (fields() != before) ++fieldsVersion_;
+  // A widget's position alone moves only itself (placed here); the rectangles of its children
+  // depend on its size, anchors and pivot.
+  Fields now = fields();
+  now.anchoredPosition = before.anchoredPosition;
+  if (now != before) ++fieldsVersion_;
   place();
 }
 

@@ -68,8 +68,8 @@ class UiRect : public Component {
   bool containsScreenPoint(Vec2 screen) const;
 
   UiRect* parentRect() const;
-  // Changes whenever a setter changes any rectangle's anchors, pivot, position or size (what the
-  // layout of the widgets below it depends on).
+  // Changes whenever a setter changes any rectangle's anchors, pivot or size (what the layout of
+  // the widgets below it depends on).
   static std::uint64_t fieldsVersion() { return fieldsVersion_; }
   // Puts the transform's local x and y where the anchors and anchoredPosition say (z stays).
   void applyPlacement();
