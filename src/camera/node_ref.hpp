@@ -18,11 +18,8 @@ class NodeRef {
     node_ = node;
     token_ = node ? node->object().aliveToken() : std::weak_ptr<bool>{};
   }
-  roadvex::platform::Transform* get() const {
-    if (!node_) return nullptr;
-    auto alive = token_.lock();
-    return alive && *alive ? node_ : nullptr;
-  }
+  // The token expires when the object is destroyed (see EngineObject).
+  roadvex::platform::Transform* get() const { return node_ && !token_.expired() ? node_ : nullptr; }
   roadvex::platform::Transform* operator->() const { return get(); }
   explicit operator bool() const { return get() != nullptr; }
   bool operator==(const NodeRef& o) const { return get() == o.get(); }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/allocation_counter.hpp"
 #include "platform/core/scene_object.hpp"
 #include "ui_fixture.hpp"
 
@@ -239,3 +240,44 @@ TEST_F(UiTest, FindClickablePointPrefersTheUncoveredOfTwoSameNamedButtons) {
 }
 
 }  // namespace
+
+namespace {
+class Knob : public Component, public PointerHandler {
+ public:
+  int drags = 0;
+  void onDrag(const PointerData& d) override {
+    ++drags;
+    if (auto* r = object().getComponent<UiRect>()) r->setAnchoredPosition(r->anchoredPosition() + d.delta);
+  }
+};
+}  // namespace
+
+// Steady frames of an interface (layout, hit tests, a drag moving a widget, labels, a tween) build
+// nothing on the heap.
+TEST_F(UiTest, SteadyFramesWithADragAllocateNothing) {
+  Canvas* cv = canvas();
+  Canvas* over = canvas(3, "Over");
+  for (int i = 0; i < 12; ++i) box(("box" + std::to_string(i)).c_str(), cv->transform(), {i * 40.0f, 0}, {30, 30});
+  Ui::createLabel("Timer", over->transform(), "00:59", 40);
+  Image* area = box("area", cv->transform(), {0, 0}, {1080, 1920});
+  area->color.a = 0;
+  Knob* knob = area->object().addComponent<Knob>();
+  Image* spinner = box("spinner", over->transform(), {500, 500}, {50, 50});
+  Tweens::moveAxis(spinner->transform(), Axis::X, 900, 100, false);
+
+  const Vec2 start = Input::screenToWindow({100, 700});
+  Input::feedPointerDown(start.x, start.y);
+  frame();
+  float x = start.x;
+  auto dragFrame = [&] {
+    x += (static_cast<int>(x) % 2) ? 3.0f : -2.0f;
+    Input::feedPointerMove(x, start.y);
+    frame();
+  };
+  for (int i = 0; i < 10; ++i) dragFrame();  // warm-up: buffers reach their size
+  const std::uint64_t before = AllocationCounter::count();
+  for (int i = 0; i < 100; ++i) dragFrame();
+  EXPECT_EQ(AllocationCounter::count() - before, 0u);
+  EXPECT_GE(knob->drags, 100);
+  EXPECT_TRUE(Tweens::activeCount() > 0) << "the tween was still running";
+}

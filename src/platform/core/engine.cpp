@@ -406,8 +406,7 @@ bool waitIsOver(const Routine::promise_type& p, bool endOfFramePhase) {
 }  // namespace
 
 bool Engine::stepRoutine(RoutineEntry& entry, RoutinePhase phase) {
-  auto alive = entry.ownerAlive.lock();
-  if (!alive || !*alive || entry.owner->destroyRequested_ || !entry.owner->live_) return false;
+  if (entry.ownerAlive.expired() || entry.owner->destroyRequested_ || !entry.owner->live_) return false;
   Routine::Handle h = entry.handle;
   while (h.promise().wait == RoutineWait::Child && h.promise().child) h = h.promise().child;
   bool over = false;
@@ -458,8 +457,7 @@ void Engine::compactRoutines() {
   auto it = std::stable_partition(routines_.begin(), routines_.end(), [](auto& r) { return !r->ended; });
   for (auto j = it; j != routines_.end(); ++j) {
     RoutineEntry& e = **j;
-    auto alive = e.ownerAlive.lock();
-    if (alive && *alive) {
+    if (!e.ownerAlive.expired()) {
       auto& ids = e.owner->routines_;
       ids.erase(std::remove(ids.begin(), ids.end(), e.id), ids.end());
     }

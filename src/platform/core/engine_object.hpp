@@ -1,6 +1,7 @@
 #pragma once
 // Base of scene objects and components: a liveness token that weak references check, so that a
-// reference to something destroyed reads as empty instead of dangling.
+// reference to something destroyed reads as empty instead of dangling. The token expires exactly
+// when its object is destroyed, so a check is a read of its count (no atomic update, no lock).
 #include <memory>
 
 namespace roadvex::platform {
@@ -10,12 +11,9 @@ class EngineObject {
   EngineObject() : alive_(std::make_shared<bool>(true)) {}
   EngineObject(const EngineObject&) = delete;
   EngineObject& operator=(const EngineObject&) = delete;
-  virtual ~EngineObject() { *alive_ = false; }
+  virtual ~EngineObject() = default;
 
   std::weak_ptr<bool> aliveToken() const { return alive_; }
-
- protected:
-  void markDead() { *alive_ = false; }
 
  private:
   std::shared_ptr<bool> alive_;
@@ -35,11 +33,7 @@ class Ref {
     ptr_ = target;
     token_ = target ? target->aliveToken() : std::weak_ptr<bool>{};
   }
-  T* get() const {
-    if (!ptr_) return nullptr;
-    auto t = token_.lock();
-    return t && *t ? ptr_ : nullptr;
-  }
+  T* get() const { return ptr_ && !token_.expired() ? ptr_ : nullptr; }
   // The address it was given, whether or not its target still lives: an identity check that needs
   // no liveness test, for lists already rid of dead references.
   T* address() const { return ptr_; }
