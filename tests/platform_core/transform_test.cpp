@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
+
 #include "platform/core/engine.hpp"
 
 using namespace roadvex::platform;
@@ -48,4 +51,26 @@ TEST(TransformTest, FindByPathAndSiblingOrder) {
   EXPECT_EQ(root->transform().find("A/B")->object().name(), "B");
   c->transform().setAsFirstSibling();
   EXPECT_EQ(root->transform().child(0), &c->transform());
+}
+
+TEST(MathTest, DirectPlacementMatrixEqualsTheProductBitForBit) {
+  // Transforms cache trs(); it must give exactly what translation * rotation * scaling gives,
+  // negative zeros and all, so that nothing downstream moves by a rounding.
+  struct Case {
+    Vec3 t;
+    Quat q;
+    Vec3 s;
+  };
+  const Case cases[] = {
+      {{0, 0, 0}, Quat::identity(), {1, 1, 1}},
+      {{-0.0f, 3.5f, -1e-7f}, Quat::euler({0, 180, 0}), {1, -1, 0}},
+      {{12.25f, -0.0f, 400.125f}, Quat::euler({33, -71, 12.5f}), {0.3f, 2, -0.0f}},
+      {{-5, 5, -5}, Quat{-0.0f, 0.7071068f, -0.0f, 0.7071068f}, {1e-30f, 1e30f, 7}},
+  };
+  for (const Case& c : cases) {
+    const Mat4 direct = Mat4::trs(c.t, c.q, c.s);
+    const Mat4 product = Mat4::translation(c.t) * Mat4::rotation(c.q) * Mat4::scaling(c.s);
+    for (int i = 0; i < 16; ++i)
+      EXPECT_EQ(std::bit_cast<std::uint32_t>(direct.m[i]), std::bit_cast<std::uint32_t>(product.m[i])) << i;
+  }
 }

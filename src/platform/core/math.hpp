@@ -380,7 +380,18 @@ struct Mat4 {
     r.at(2, 0) = 2 * (xz - wy);     r.at(2, 1) = 2 * (yz + wx);     r.at(2, 2) = 1 - 2 * (xx + yy);
     return r;
   }
-  static Mat4 trs(const Vec3& t, const Quat& q, const Vec3& s) { return translation(t) * rotation(q) * scaling(s); }
+  // translation(t) * rotation(q) * scaling(s), composed directly. The product's sums start from
+  // +0, so a zero entry comes out as +0 there: the "+ 0.0f" keeps the values bit for bit.
+  static Mat4 trs(const Vec3& t, const Quat& q, const Vec3& s) {
+    Mat4 r = rotation(q);
+    const float scale[3] = {s.x, s.y, s.z};
+    for (int c = 0; c < 3; ++c)
+      for (int row = 0; row < 3; ++row) r.at(row, c) = r.at(row, c) * scale[c] + 0.0f;
+    r.at(0, 3) = t.x + 0.0f;
+    r.at(1, 3) = t.y + 0.0f;
+    r.at(2, 3) = t.z + 0.0f;
+    return r;
+  }
   // General 4x4 inverse; returns identity when singular.
   Mat4 inverse() const;
 };
