@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -161,4 +162,29 @@ TEST_F(LifecycleTest, RefReadsNullAfterDestruction) {
   engine.destroy(o);
   engine.runFrame(0.0f);
   EXPECT_FALSE(ref);
+}
+
+TEST_F(LifecycleTest, StartComesOnceBeforeTheFirstUpdateHoweverEnablingComesAndGoes) {
+  // Frames skip the search for components to start when none waits: every way of becoming and
+  // ceasing to be live before the first frame must keep that count right.
+  SceneObject* parent = engine.createObject("P");
+  auto* a = engine.createObject("A", &parent->transform())->addComponent<Recorder>("a");
+  auto* b = engine.createObject("B")->addComponent<Recorder>("b");
+  a->setEnabled(false);
+  a->setEnabled(true);
+  parent->setActive(false);
+  engine.destroy(b);
+  engine.runFrame(0.0f);  // nothing live is waiting now
+  g_calls.clear();
+  parent->setActive(true);
+  auto* c = engine.createObject("C")->addComponent<Recorder>("c");
+  engine.runFrame(0.0f);
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"a.enable", "c.create", "c.enable", "a.start", "c.start", "a.update",
+                                               "c.update", "a.late", "c.late"}));
+  g_calls.clear();
+  c->setEnabled(false);
+  c->setEnabled(true);
+  engine.runFrame(0.0f);
+  EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "c.start"), 0) << "once only";
+  EXPECT_EQ(a->updates, 2);
 }

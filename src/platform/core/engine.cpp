@@ -152,11 +152,13 @@ void Engine::wake(Component* c) {
 
 void Engine::enableHook(Component* c) {
   c->live_ = true;
+  if (!c->started_) ++awaitingStart_;
   guard("onEnable", [c] { c->onEnable(); });
 }
 
 void Engine::disableHook(Component* c) {
   c->live_ = false;
+  if (!c->started_) --awaitingStart_;
   c->stopAllRoutines();
   guard("onDisable", [c] { c->onDisable(); });
 }
@@ -293,10 +295,12 @@ void Engine::forEachLiveComponent(Hook hook) {
 }
 
 void Engine::runStarts() {
+  if (awaitingStart_ == 0) return;
   for (std::size_t i = 0; i < components_.size(); ++i) {
     Component* c = components_[i];
     if (c && c->live_ && !c->started_ && !c->destroyRequested_) {
       c->started_ = true;
+      --awaitingStart_;
       guard("onStart", [c] { c->onStart(); });
     }
   }

@@ -177,6 +177,7 @@ class Engine {
   std::vector<Component*> components_;   // creation order; null once destroyed
   mutable std::vector<std::unique_ptr<ComponentIndex>> indices_;  // by ComponentQuery id
   std::uint64_t nextObjectSerial_ = 1, nextComponentSerial_ = 1;
+  std::size_t awaitingStart_ = 0;  // live components not yet started: runStarts has work
   std::vector<Component*> pendingWake_;
   int constructionDepth_ = 0;
   std::vector<SceneObject*> pendingDestroyObjects_;
