@@ -54,7 +54,9 @@ TEST(GameAudioTest, AnAutoplayLevelPlaysItsSoundsAtTheRightMoments) {
   ASSERT_EQ(ends.size(), 1u);
   const std::string jingle = ends[0]["completed"] == true ? "LevelCompleted" : "LevelFailed";
   EXPECT_TRUE(near(soundTimes(run, jingle), ends[0]["t"], 0.1));
-  if (ends[0]["completed"] == true) EXPECT_FALSE(soundTimes(run, "StarBurst").empty());
+  if (ends[0]["completed"] == true) {
+    EXPECT_FALSE(soundTimes(run, "StarBurst").empty());
+  }
 }
 
 TEST(GameAudioTest, ALevelLeftToRunOutBeepsItsLastFiveSecondsAndCountsTheConsolation) {

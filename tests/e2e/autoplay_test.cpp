@@ -51,7 +51,9 @@ TEST(AutoplayTest, ThreeLevelsPayTheirRewardsAndTheEnemyTakesMeasuredHits) {
       double t = e["t"];
       // One hit takes 10, and 20 % more for every damage step bought; the last one stops at 0.
       const double hit = 10.0 * (1.0 + 0.2 * damageSteps);
-      if (lastHealth >= 0) EXPECT_NEAR(health, std::max(0.0, lastHealth - hit), 1e-3);
+      if (lastHealth >= 0) {
+        EXPECT_NEAR(health, std::max(0.0, lastHealth - hit), 1e-3);
+      }
       EXPECT_GE(t - lastHit, 1.0 - 1e-6) << "at most one hit per second";
       lastHealth = health;
       lastHit = t;

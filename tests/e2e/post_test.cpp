@@ -249,7 +249,9 @@ TEST(PostEndToEnd, WithoutAServerNoSocketIsOpened) {
   if (access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "strace is not installed (scripts/setup installs it)";
   TempDir dir, data, data2;
   auto socketsOpened = [&](const std::vector<std::string>& extra, const std::string& log, const TempDir& folder) {
-    std::vector<std::string> argv{"/usr/bin/strace", "-f", "-e", "trace=socket", "-o", (dir / log).string(),
+    // The leak checker cannot run under ptrace; a sanitizer build of the game skips it here.
+    std::vector<std::string> argv{"/usr/bin/env", "ASAN_OPTIONS=detect_leaks=0", "/usr/bin/strace", "-f", "-e",
+                                  "trace=socket", "-o", (dir / log).string(),
                                   gameBinary().string(), "--headless", "--autoplay", "--levels", "1",
                                   "--data-dir", folder.path().string(), "--seconds", "200"};
     argv.insert(argv.end(), extra.begin(), extra.end());
