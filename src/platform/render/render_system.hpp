@@ -25,6 +25,8 @@ struct RenderStats {
   int meshesDrawn = 0;
   int meshesCulled = 0;
   bool shadowsDrawn = false;
+  // Meshes uploaded to the GPU this frame (new meshes and meshes marked changed).
+  int meshUploads = 0;
 };
 
 class RenderSystem : public EngineSystem {
