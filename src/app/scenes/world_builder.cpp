@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/content/mesh_shapes.hpp"
+#include "app/scenes/world_chunks.hpp"
 #include "app/scenes/world_props.hpp"
 #include "camera/camera_script.hpp"
 #include "platform/core/failure.hpp"
@@ -35,6 +36,22 @@ MeshRenderer* addMeshObject(Engine& engine, const std::string& name, Transform* 
   auto shared = std::make_shared<const MeshData>(std::move(mesh));
   auto material = Material::create(color);
   return o->addComponent<MeshRenderer>(shared, material);
+}
+
+// Static geometry of one material as one renderer per ground cell under `parent` (named
+// `name` 0, 1, ...), all sharing the material, so that the cells out of view are culled.
+constexpr float kWorldCellSize = 80.0f;
+std::shared_ptr<Material> addCellMeshes(Engine& engine, const std::string& name, Transform* parent, const MeshData& mesh,
+                                        int layer, bool castShadows) {
+  auto material = Material::create(Color::white());
+  int index = 0;
+  for (MeshData& piece : splitIntoCells(mesh, kWorldCellSize)) {
+    SceneObject* o = engine.createObject(name + std::to_string(index++), parent);
+    o->setLayer(layer);
+    auto* r = o->addComponent<MeshRenderer>(std::make_shared<const MeshData>(std::move(piece)), material);
+    r->castShadows = castShadows;
+  }
+  return material;
 }
 
 // Dashed centre line and solid edge lines, a few centimetres above the road surface.
@@ -123,13 +140,15 @@ BuiltWorld buildWorld(Engine& engine, const WorldTheme& theme) {
                                        vertices, quads, positions, roadData.width);
   MeshData surface = Kelvaro::Roadvex::BaseMeshData(vertices, quads, positions);
   surface.colors.assign(surface.vertices.size(), theme.roadSurface);
-  MeshRenderer* roadRenderer = addMeshObject(engine, "RoadSurface", &road->object().transform(), surface, Color::white(), kRoadLayer);
-  roadRenderer->object().transform().setLocalPosition(Vec3{0, 0, 0});
-  roadRenderer->material()->smoothness = 0.1f;
-  roadRenderer->object().addComponent<MeshCollider>()->setMesh(surface);
+  // Road and markings lie flat on the ground: they cast no shadow anyone could see.
+  SceneObject* roadSurface = engine.createObject("RoadSurface", &road->object().transform());
+  roadSurface->setLayer(kRoadLayer);
+  roadSurface->transform().setLocalPosition(Vec3{0, 0, 0});
+  addCellMeshes(engine, "RoadSurface", &roadSurface->transform(), surface, kRoadLayer, false)->smoothness = 0.1f;
+  roadSurface->addComponent<MeshCollider>()->setMesh(surface);
   keepCarsOffTheSurfaceCollider();
-  addMeshObject(engine, "LaneMarkings", &world->transform(), laneMarkings(midline, roadData.width, theme), Color::white(), 0)
-      ->material()->unlit = true;
+  SceneObject* markings = engine.createObject("LaneMarkings", &world->transform());
+  addCellMeshes(engine, "LaneMarkings", &markings->transform(), laneMarkings(midline, roadData.width, theme), 0, false)->unlit = true;
 
   // Flat ground at height 0, a little larger than the road's extent.
   Vec3 lo{1e9f, 0, 1e9f}, hi{-1e9f, 0, -1e9f};
@@ -153,6 +172,8 @@ BuiltWorld buildWorld(Engine& engine, const WorldTheme& theme) {
     }
   MeshRenderer* ground = addMeshObject(engine, "Ground", &world->transform(), groundMesh, Color::white(), kGroundLayer);
   ground->castShadows = false;
+  // Drawn after the road and everything standing on it, so it shades only the pixels they leave.
+  ground->material()->renderQueue = 1;
   // The ground's collider is a grid of boxes: one box thousands of metres wide loses so much
   // precision in the contact tests that a car resting on it can be held fast.
   const float block = 100;
@@ -168,13 +189,14 @@ BuiltWorld buildWorld(Engine& engine, const WorldTheme& theme) {
     }
   addBoundary(engine, &world->transform(), center, extent);
 
-  // Roadside props, one mesh per stretch of road so that distant stretches can be culled.
-  int chunkIndex = 0;
+  // Roadside props: every prop in one mesh, cut into cells so that those out of view are culled.
+  MeshData props;
   for (PropChunk& chunk : buildRoadsideProps(theme, midline, roadData.width)) {
     for (const SolidBox& box : chunk.solids) addSolidBox(engine, "Building", &world->transform(), box);
-    if (chunk.mesh.vertices.empty()) continue;
-    addMeshObject(engine, "Props" + std::to_string(chunkIndex++), &world->transform(), std::move(chunk.mesh), Color::white(), 0);
+    appendMesh(props, chunk.mesh);
   }
+  SceneObject* propsObject = engine.createObject("Props", &world->transform());
+  addCellMeshes(engine, "Props", &propsObject->transform(), props, 0, true);
 
   setUpSky(theme);
   SceneObject* sun = engine.createObject("Directional Light", &world->transform());
