@@ -626,7 +626,8 @@ void RenderSystem::renderFrame() {
   for (OverlayPass* pass : g.passes) {
     glBindFramebuffer(GL_FRAMEBUFFER, g.drawFbo);
     glViewport(0, 0, w, h);
-    Engine::guard("overlay pass", [&] { pass->drawOverlay(w, h); });
+    // Captured by value: small enough for std::function to hold without allocating.
+    Engine::guard("overlay pass", [pass, w, h] { pass->drawOverlay(w, h); });
   }
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);

@@ -210,32 +210,35 @@ inline constexpr const char* kDepthFragment = R"(
 void main() {}
 )";
 
+// The sky: one triangle over the screen at the far plane. The far-plane point of each pixel is
+// linear in the screen position, so the vertices compute it and the pixels only normalise it.
 inline constexpr const char* kSkyVertex = R"(
-out vec2 v_ndc;
+uniform mat4 u_invViewProj;
+out vec4 v_far;
 void main() {
   vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
-  v_ndc = p;
+  v_far = u_invViewProj * vec4(p, 1.0, 1.0);
   gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 inline constexpr const char* kSkyFragment = R"(
-in vec2 v_ndc;
+in vec4 v_far;
 out vec4 o_color;
-uniform mat4 u_invViewProj;
 uniform vec3 u_cameraPos;
 uniform vec3 u_zenith;
 uniform vec3 u_horizon;
 uniform vec3 u_sunDir;
 uniform vec3 u_sunColor;
 void main() {
-  vec4 far = u_invViewProj * vec4(v_ndc, 1.0, 1.0);
-  vec3 dir = normalize(far.xyz / far.w - u_cameraPos);
+  vec3 dir = normalize(v_far.xyz / v_far.w - u_cameraPos);
   float up = dir.y;
   vec3 c = mix(u_horizon, u_zenith, smoothstep(-0.02, 0.45, up));
   if (up < 0.0) c = mix(u_horizon, u_horizon * 0.92, smoothstep(0.0, -0.3, up));
-  float sun = max(dot(dir, -u_sunDir), 0.0);
-  c += u_sunColor * (pow(sun, 256.0) * 0.6 + pow(sun, 12.0) * 0.12);
+  // The sun's disc (power 256) and glow (power 12) by repeated squaring.
+  float s = max(dot(dir, -u_sunDir), 0.0);
+  float s2 = s * s, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8, s32 = s16 * s16, s64 = s32 * s32, s128 = s64 * s64;
+  c += u_sunColor * (s128 * s128 * 0.6 + s8 * s4 * 0.12);
   o_color = vec4(c, 1.0);
 }
 )";
