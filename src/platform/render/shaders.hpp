@@ -85,7 +85,9 @@ vec3 shade(vec3 base, vec3 n, vec3 world, float sh) {
   vec3 spec = vec3(0.0);
 #ifdef DETAIL
   vec3 h = normalize(toLight + toEye);
-  spec = u_lightColor * (u_smoothness * pow(max(dot(n, h), 0.0), 48.0) * sh * step(0.0, ndl));
+  // Power 48 by squaring (x^32 x^16): far cheaper than pow on a software rasteriser.
+  float nh = max(dot(n, h), 0.0), nh2 = nh * nh, nh4 = nh2 * nh2, nh8 = nh4 * nh4, nh16 = nh8 * nh8;
+  spec = u_lightColor * (u_smoothness * nh16 * nh16 * nh16 * sh * step(0.0, ndl));
   for (int i = 0; i < u_localCount; ++i) {
     vec3 d = u_localPos[i].xyz - world;
     float dist = length(d);
