@@ -7,6 +7,16 @@
 #include <tuple>
 #include <vector>
 
+#include "app/scenes/world_builder.hpp"
+#include "app/scenes/world_theme.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/core/resources.hpp"
+#include "platform/core/scene_object.hpp"
+#include "platform/physics/physics_world.hpp"
+#include "platform/render/mesh_renderer.hpp"
+#include "presentation/scene_path.hpp"
+#include "support/temp_dir.hpp"
+
 namespace roadvex::app {
 namespace {
 using platform::Color;
@@ -90,6 +100,26 @@ TEST(WorldChunksTest, AppendKeepsAttributesOnlyWhereBothMeshesHaveThem) {
   EXPECT_EQ(a.colors.size(), a.vertices.size());
   EXPECT_EQ(a.submeshes[1].back(), b.submeshes[1].back() + va);
   EXPECT_TRUE(splitIntoCells(MeshData{}, 50).empty());
+}
+
+// The world's static geometry comes in cells, each holder's cells sharing one material (so that the
+// admin screen's ground colour, set on the ground's material, reaches every cell).
+TEST(WorldChunksTest, WorldGeometryIsCutIntoCellsSharingTheirHoldersMaterial) {
+  platform::Engine engine;
+  platform::PhysicsWorld physics{engine};
+  platform::Resources::setRoot(roadvex::testing::sourceDir() / "assets");
+  buildWorld(engine, loadWorldTheme(2));
+  for (const char* path : {"World/Ground", "World/Props", "World/LaneMarkings", "World/Road/RoadSurface"}) {
+    platform::SceneObject* holder = Kelvaro::Roadvex::FindScenePath(engine, path);
+    ASSERT_NE(holder, nullptr) << path;
+    std::vector<platform::MeshRenderer*> cells;
+    if (auto* own = holder->getComponent<platform::MeshRenderer>()) cells.push_back(own);
+    for (platform::Transform* c : holder->transform().children())
+      if (auto* r = c->object().getComponent<platform::MeshRenderer>()) cells.push_back(r);
+    ASSERT_GT(cells.size(), 3u) << path;
+    for (platform::MeshRenderer* r : cells) EXPECT_EQ(r->sharedMaterial(), cells.front()->sharedMaterial()) << path;
+  }
+  EXPECT_NE(Kelvaro::Roadvex::FindScenePath(engine, "World/Ground")->getComponent<platform::MeshRenderer>(), nullptr);
 }
 
 }  // namespace
