@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <vector>
 
 #include "platform/core/failure.hpp"
@@ -286,6 +287,13 @@ struct RenderSystem::Gpu {
 RenderSystem::RenderSystem(Window* window) : window_(window) {}
 
 RenderSystem::~RenderSystem() {
+  if (framesDrawn_ > 0) {
+    const double n = static_cast<double>(framesDrawn_);
+    char line[200];
+    std::snprintf(line, sizeof line, "Rendered %ld frames: %.1f draw calls, %.0f triangles and %.2f mesh uploads a frame",
+                  framesDrawn_, drawCallsSum_ / n, trianglesSum_ / n, uploadsSum_ / n);
+    Log::info(line);
+  }
   if (gpu_ && window_) {
     window_->makeCurrent();
     gpu_.reset();
@@ -652,6 +660,10 @@ void RenderSystem::renderFrame() {
   }
   window_->swapBuffers();
   stats_.meshUploads = static_cast<int>(g.meshes.uploads() - uploadsBefore);
+  ++framesDrawn_;
+  drawCallsSum_ += stats_.drawCalls;
+  trianglesSum_ += static_cast<double>(stats_.triangles);
+  uploadsSum_ += stats_.meshUploads;
   // Drop GPU meshes whose source is gone or that were not drawn for ten seconds.
   if (g.frame % 120 == 0) g.meshes.collect(g.frame, 600);
 }

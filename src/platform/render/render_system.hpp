@@ -64,6 +64,9 @@ class RenderSystem : public EngineSystem {
   Window* window_;
   std::unique_ptr<Gpu> gpu_;
   RenderStats stats_;
+  // Sums over the frames drawn, for the summary logged at destruction.
+  long framesDrawn_ = 0;
+  double drawCallsSum_ = 0, trianglesSum_ = 0, uploadsSum_ = 0;
   int glErrors_ = 0;
 };
 
