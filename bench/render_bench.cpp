@@ -1,6 +1,9 @@
-// Frame time of the renderer on a scene of about 100 meshes and 50k triangles, at 540 x 960.
-// Needs a display: run it under xvfb-run with LIBGL_ALWAYS_SOFTWARE=1 to measure llvmpipe.
-// ROADVEX_BENCH_SHOT=file.png also saves the last frame.
+// Frame time of the renderer at 540 x 960 on a scene like a level's: a road 2 km long with its
+// markings (50,000 triangles, most of them out of view), 50 trees and 50 cars. Arguments: quality
+// level (0 High, 1 Medium, 2 Low) and how the road is built (0: one mesh for the whole road, as
+// the worlds were built before; 1: one mesh per 80 m stretch, as they are now, so that culling
+// drops what is out of view). Needs a display: run it under xvfb-run with LIBGL_ALWAYS_SOFTWARE=1
+// to measure llvmpipe. ROADVEX_BENCH_SHOT=file.png also saves the last frame.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -12,6 +15,7 @@
 #include "platform/render/light.hpp"
 #include "platform/render/mesh_renderer.hpp"
 #include "platform/render/quality.hpp"
+#include "platform/render/render_settings.hpp"
 #include "platform/render/render_system.hpp"
 #include "platform/render/shader_globals.hpp"
 #include "platform/render/window.hpp"
@@ -59,6 +63,23 @@ std::shared_ptr<MeshData> box(Vec3 size) {
   return m;
 }
 
+// Road surface and three marking strips from z0 to z1 in 1 m steps, with per-vertex colours.
+void addRoadStretch(MeshData& m, float z0, float z1) {
+  struct Strip { float x0, x1, lift; Color color; };
+  const Strip strips[] = {{-6, 6, 0, Color::hex(0x5a5f66)}, {-5.5f, -5.25f, 0.03f, Color::white()},
+                          {5.25f, 5.5f, 0.03f, Color::white()}, {-0.11f, 0.11f, 0.03f, Color::hex(0xf2c230)}};
+  for (float z = z0; z < z1; z += 1.0f)
+    for (const Strip& s : strips) {
+      auto base = static_cast<std::uint32_t>(m.vertices.size());
+      for (Vec3 p : {Vec3{s.x0, s.lift, z}, Vec3{s.x0, s.lift, z + 1}, Vec3{s.x1, s.lift, z + 1}, Vec3{s.x1, s.lift, z}}) {
+        m.vertices.push_back(p);
+        m.normals.push_back(Vec3::up());
+        m.colors.push_back(s.color);
+      }
+      m.triangles().insert(m.triangles().end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    }
+}
+
 void BM_RenderScene(benchmark::State& state) {
   QualitySettings::setLevel(static_cast<int>(state.range(0)));
   std::unique_ptr<Window> window;
@@ -75,17 +96,36 @@ void BM_RenderScene(benchmark::State& state) {
     camObject->setTag("MainCamera");
     camObject->transform().setPosition({0, 6, -12});
     camObject->transform().lookAt({0, 0, 10});
-    camObject->addComponent<Camera>();
+    // As the chase camera: the far plane just past the end of the fog.
+    camObject->addComponent<Camera>()->farClipPlane = RenderSettings::current().fogEndDistance + 50;
     SceneObject* sun = engine.createObject("Directional Light");
     sun->transform().setRotation(Quat::lookRotation(Vec3{0.4f, -1.0f, 0.5f}.normalized()));
     sun->addComponent<Light>()->shadows = LightShadows::Hard;
 
+    int meshes = 1;
+    // Ground box, and the road: four strips of two triangles per metre.
+    std::size_t triangles = 12 + 2040 * 8;
     engine.createObject("Ground")->addComponent<MeshRenderer>(box({400, 1, 400}), Material::create(Color::hex(0x7cb35b)));
-    engine.createObject("Road")->addComponent<MeshRenderer>(box({12, 1.05f, 400}), Material::create(Color::hex(0x5a5f66)));
+    const bool cells = state.range(1) != 0;
+    const float roadLength = 2000, cell = 80;
+    auto roadMaterial = Material::create(Color::white());
+    auto whole = std::make_shared<MeshData>();
+    for (float z = -40; z < roadLength; z += cell) {
+      if (!cells) {
+        addRoadStretch(*whole, z, z + cell);
+        continue;
+      }
+      auto piece = std::make_shared<MeshData>();
+      addRoadStretch(*piece, z, z + cell);
+      engine.createObject("Road")->addComponent<MeshRenderer>(piece, roadMaterial);
+      ++meshes;
+    }
+    if (!cells) {
+      engine.createObject("Road")->addComponent<MeshRenderer>(whole, roadMaterial);
+      ++meshes;
+    }
     auto tree = sphere(16, 30, 1.6f);  // 960 triangles
     auto car = box({1.8f, 1.2f, 4});
-    int meshes = 2;
-    std::size_t triangles = 24;
     for (int i = 0; i < 50; ++i) {
       float z = static_cast<float>(i) * 8.0f - 20.0f;
       float side = i % 2 ? 1.0f : -1.0f;
@@ -102,13 +142,16 @@ void BM_RenderScene(benchmark::State& state) {
     for (auto _ : state) renderer.renderFrame();
     state.counters["meshes"] = meshes;
     state.counters["triangles"] = static_cast<double>(triangles);
-    state.counters["drawn_triangles"] = static_cast<double>(renderer.lastFrameStats().triangles);
+    const RenderStats& stats = renderer.lastFrameStats();
+    state.counters["drawn_triangles"] = static_cast<double>(stats.triangles);
+    state.counters["draw_calls"] = stats.drawCalls;
+    state.counters["culled"] = stats.meshesCulled;
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     if (const char* shot = std::getenv("ROADVEX_BENCH_SHOT")) renderer.saveScreenshot(shot);
     engine.shutdown();
   }
 }
-BENCHMARK(BM_RenderScene)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_RenderScene)->ArgsProduct({{0, 1, 2}, {0, 1}})->ArgNames({"quality", "cells"})->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/content/mesh_shapes.hpp"
+#include "app/scenes/world_chunks.hpp"
 #include "app/scenes/world_props.hpp"
 #include "camera/camera_script.hpp"
 #include "platform/core/failure.hpp"
@@ -28,13 +29,28 @@ using namespace roadvex::platform;
 using Kelvaro::Roadvex::VialithController;
 
 namespace {
-MeshRenderer* addMeshObject(Engine& engine, const std::string& name, Transform* parent, MeshData mesh,
-                            const Color& color, int layer) {
-  SceneObject* o = engine.createObject(name, parent);
-  o->setLayer(layer);
-  auto shared = std::make_shared<const MeshData>(std::move(mesh));
-  auto material = Material::create(color);
-  return o->addComponent<MeshRenderer>(shared, material);
+// Static geometry of one material as one renderer per ground cell, all sharing `material`, so
+// that the cells out of view are culled. The pieces go on children of `holder` (named `name` 0,
+// 1, ... on the holder's layer); with `firstOnHolder` the first piece goes on the holder itself.
+constexpr float kWorldCellSize = 80.0f;
+void addCellMeshes(Engine& engine, const std::string& name, SceneObject& holder, const MeshData& mesh,
+                   const std::shared_ptr<Material>& material, bool castShadows, bool firstOnHolder = false) {
+  int index = 0;
+  for (MeshData& piece : splitIntoCells(mesh, kWorldCellSize)) {
+    SceneObject* o = firstOnHolder && index == 0
+                         ? &holder
+                         : engine.createObject(name + std::to_string(index), &holder.transform());
+    ++index;
+    o->setLayer(holder.layer());
+    auto* r = o->addComponent<MeshRenderer>(std::make_shared<const MeshData>(std::move(piece)), material);
+    r->castShadows = castShadows;
+  }
+}
+
+std::shared_ptr<Material> materialWith(void (*setUp)(Material&)) {
+  auto m = Material::create(Color::white());
+  setUp(*m);
+  return m;
 }
 
 // Dashed centre line and solid edge lines, a few centimetres above the road surface.
@@ -123,13 +139,16 @@ BuiltWorld buildWorld(Engine& engine, const WorldTheme& theme) {
                                        vertices, quads, positions, roadData.width);
   MeshData surface = Kelvaro::Roadvex::BaseMeshData(vertices, quads, positions);
   surface.colors.assign(surface.vertices.size(), theme.roadSurface);
-  MeshRenderer* roadRenderer = addMeshObject(engine, "RoadSurface", &road->object().transform(), surface, Color::white(), kRoadLayer);
-  roadRenderer->object().transform().setLocalPosition(Vec3{0, 0, 0});
-  roadRenderer->material()->smoothness = 0.1f;
-  roadRenderer->object().addComponent<MeshCollider>()->setMesh(surface);
+  // Road and markings lie flat on the ground: they cast no shadow anyone could see.
+  SceneObject* roadSurface = engine.createObject("RoadSurface", &road->object().transform());
+  roadSurface->setLayer(kRoadLayer);
+  roadSurface->transform().setLocalPosition(Vec3{0, 0, 0});
+  addCellMeshes(engine, "RoadSurface", *roadSurface, surface, materialWith([](Material& m) { m.smoothness = 0.1f; }), false);
+  roadSurface->addComponent<MeshCollider>()->setMesh(surface);
   keepCarsOffTheSurfaceCollider();
-  addMeshObject(engine, "LaneMarkings", &world->transform(), laneMarkings(midline, roadData.width, theme), Color::white(), 0)
-      ->material()->unlit = true;
+  SceneObject* markings = engine.createObject("LaneMarkings", &world->transform());
+  addCellMeshes(engine, "LaneMarkings", *markings, laneMarkings(midline, roadData.width, theme),
+                materialWith([](Material& m) { m.unlit = true; }), false);
 
   // Flat ground at height 0, a little larger than the road's extent.
   Vec3 lo{1e9f, 0, 1e9f}, hi{-1e9f, 0, -1e9f};
@@ -151,8 +170,12 @@ BuiltWorld buildWorld(Engine& engine, const WorldTheme& theme) {
              center.z - extent.z * 0.5f + (static_cast<float>(iz) + 0.5f) * tile};
       MeshShapes::addQuadUp(groundMesh, c, tile, tile, theme.ground);
     }
-  MeshRenderer* ground = addMeshObject(engine, "Ground", &world->transform(), groundMesh, Color::white(), kGroundLayer);
-  ground->castShadows = false;
+  // In cells like the road; the first cell's renderer is the ground's own (the admin screen's
+  // colour override changes the material they share). Drawn after the road and everything
+  // standing on it, so it shades only the pixels they leave.
+  SceneObject* groundObject = engine.createObject("Ground", &world->transform());
+  groundObject->setLayer(kGroundLayer);
+  addCellMeshes(engine, "Ground", *groundObject, groundMesh, materialWith([](Material& m) { m.renderQueue = 1; }), false, true);
   // The ground's collider is a grid of boxes: one box thousands of metres wide loses so much
   // precision in the contact tests that a car resting on it can be held fast.
   const float block = 100;
@@ -160,7 +183,7 @@ BuiltWorld buildWorld(Engine& engine, const WorldTheme& theme) {
   const int bz = std::max(1, static_cast<int>(std::ceil(extent.z / block)));
   for (int ix = 0; ix < bx; ++ix)
     for (int iz = 0; iz < bz; ++iz) {
-      SceneObject* piece = engine.createObject("GroundBlock", &ground->object().transform());
+      SceneObject* piece = engine.createObject("GroundBlock", &groundObject->transform());
       piece->setLayer(kGroundLayer);
       piece->transform().setPosition({center.x - extent.x * 0.5f + (static_cast<float>(ix) + 0.5f) * block, -0.5f,
                                       center.z - extent.z * 0.5f + (static_cast<float>(iz) + 0.5f) * block});
@@ -168,13 +191,14 @@ BuiltWorld buildWorld(Engine& engine, const WorldTheme& theme) {
     }
   addBoundary(engine, &world->transform(), center, extent);
 
-  // Roadside props, one mesh per stretch of road so that distant stretches can be culled.
-  int chunkIndex = 0;
+  // Roadside props: every prop in one mesh, cut into cells so that those out of view are culled.
+  MeshData props;
   for (PropChunk& chunk : buildRoadsideProps(theme, midline, roadData.width)) {
     for (const SolidBox& box : chunk.solids) addSolidBox(engine, "Building", &world->transform(), box);
-    if (chunk.mesh.vertices.empty()) continue;
-    addMeshObject(engine, "Props" + std::to_string(chunkIndex++), &world->transform(), std::move(chunk.mesh), Color::white(), 0);
+    appendMesh(props, chunk.mesh);
   }
+  SceneObject* propsObject = engine.createObject("Props", &world->transform());
+  addCellMeshes(engine, "Props", *propsObject, props, Material::create(Color::white()), true);
 
   setUpSky(theme);
   SceneObject* sun = engine.createObject("Directional Light", &world->transform());

@@ -77,8 +77,9 @@ void WorldOverrides::Apply() {
 
   // Ground: the sand row's colour whenever the theme or the row itself is overridden.
   const bool sand = themed || overridden(admin->sandColorButton);
+  // The material every cell of the ground shares.
   if (MeshRenderer* g = ground.get())
-    if (Material* m = g->material()) {
+    if (Material* m = g->sharedMaterial()) {
       m->useVertexColors = !sand;
       Color c = sand && admin->sandColorButton ? admin->sandColorButton->Color() : groundColor_;
       if (cold) c = Color::lerp(c, kSnow, 0.55f);

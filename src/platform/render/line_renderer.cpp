@@ -22,8 +22,8 @@ void LineRenderer::setPositionCount(int count) { positions_.resize(static_cast<s
 
 void LineRenderer::buildGeometry(const Vec3& cameraPosition, QuadGeometry& out) const {
   out.clear();
-  std::vector<Vec3> pts;
-  pts.reserve(positions_.size() + 1);
+  std::vector<Vec3>& pts = points_;
+  pts.clear();
   for (const Vec3& p : positions_) pts.push_back(useWorldSpace ? p : transform().transformPoint(p));
   // Repeated points give no direction; drop them.
   pts.erase(std::unique(pts.begin(), pts.end(), [](const Vec3& a, const Vec3& b) { return (a - b).sqrLength() < 1e-12f; }),
@@ -31,7 +31,8 @@ void LineRenderer::buildGeometry(const Vec3& cameraPosition, QuadGeometry& out) 
   if (loop && pts.size() > 2) pts.push_back(pts.front());
   if (pts.size() < 2) return;
 
-  std::vector<float> along(pts.size(), 0.0f);
+  std::vector<float>& along = along_;
+  along.assign(pts.size(), 0.0f);
   for (std::size_t i = 1; i < pts.size(); ++i) along[i] = along[i - 1] + Vec3::distance(pts[i], pts[i - 1]);
   float total = along.back();
 

@@ -41,6 +41,9 @@ class LineRenderer : public Component {
 
  private:
   std::vector<Vec3> positions_;
+  // The points seen this frame and their distances along the line, kept to reuse their storage.
+  mutable std::vector<Vec3> points_;
+  mutable std::vector<float> along_;
 };
 
 }  // namespace roadvex::platform

@@ -36,7 +36,8 @@ class Material {
   bool doubleSided = false;
   // Strength of the specular highlight (0 = matte).
   float smoothness = 0.25f;
-  // Draw order among transparent materials (higher later); opaque ones ignore it.
+  // Draw order (higher later): of transparent materials among themselves, and of opaque ones
+  // among themselves before their near-to-far order.
   int renderQueue = 0;
 
   bool transparent() const { return blend != BlendMode::Opaque; }

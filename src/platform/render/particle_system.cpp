@@ -173,7 +173,8 @@ void ParticleSystem::simulate(float seconds) {
 
 void ParticleSystem::buildGeometry(const Vec3& cam, const Vec3& right, const Vec3& up, QuadGeometry& out) const {
   out.clear();
-  std::vector<std::size_t> order(particles_.size());
+  std::vector<std::size_t>& order = order_;
+  order.resize(particles_.size());
   std::iota(order.begin(), order.end(), std::size_t{0});
   std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
     return (particles_[a].position - cam).sqrLength() > (particles_[b].position - cam).sqrLength();

@@ -110,6 +110,8 @@ class ParticleSystem : public Component {
   bool pickMeshPoint(Vec3& position, Vec3& normal);
 
   std::vector<Particle> particles_;
+  // Far-to-near drawing order, kept so that building the geometry does not allocate.
+  mutable std::vector<std::size_t> order_;
   std::mt19937 random_;
   bool playing_ = false;
   float emitCarry_ = 0;

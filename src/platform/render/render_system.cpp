@@ -3,13 +3,16 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
-#include <map>
+#include <array>
+#include <cstdio>
 #include <vector>
 
 #include "platform/core/failure.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/scene_object.hpp"
 #include "platform/render/camera.hpp"
+#include "platform/render/frustum.hpp"
+#include "platform/render/gpu_mesh_cache.hpp"
 #include "platform/render/light.hpp"
 #include "platform/render/line_renderer.hpp"
 #include "platform/render/mesh_renderer.hpp"
@@ -18,79 +21,12 @@
 #include "platform/render/quality.hpp"
 #include "platform/render/render_settings.hpp"
 #include "platform/render/shader_globals.hpp"
+#include "platform/render/shader_program.hpp"
 #include "platform/render/shaders.hpp"
 #include "platform/render/window.hpp"
 
 namespace roadvex::platform {
 namespace {
-
-GLuint compile(GLenum kind, const std::string& source, const char* what) {
-  GLuint s = glCreateShader(kind);
-  const char* text = source.c_str();
-  glShaderSource(s, 1, &text, nullptr);
-  glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[2048] = {};
-    glGetShaderInfoLog(s, sizeof log, nullptr, log);
-    glDeleteShader(s);
-    throw Failure("Shader {0} does not compile: {1}", what, std::string(log));
-  }
-  return s;
-}
-
-GLuint link(const std::string& vertex, const std::string& fragment, const char* what) {
-  const std::string header = "#version 330 core\n";
-  GLuint vs = compile(GL_VERTEX_SHADER, header + vertex, what);
-  GLuint fs = compile(GL_FRAGMENT_SHADER, header + fragment, what);
-  GLuint p = glCreateProgram();
-  glAttachShader(p, vs);
-  glAttachShader(p, fs);
-  glLinkProgram(p);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint ok = 0;
-  glGetProgramiv(p, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char log[2048] = {};
-    glGetProgramInfoLog(p, sizeof log, nullptr, log);
-    glDeleteProgram(p);
-    throw Failure("Shader {0} does not link: {1}", what, std::string(log));
-  }
-  return p;
-}
-
-// Uniform locations looked up once per program.
-struct Program {
-  GLuint id = 0;
-  std::map<std::string, GLint, std::less<>> locations;
-  GLint loc(std::string_view name) {
-    auto it = locations.find(name);
-    if (it != locations.end()) return it->second;
-    GLint l = glGetUniformLocation(id, std::string(name).c_str());
-    locations.emplace(std::string(name), l);
-    return l;
-  }
-  void setMat4(std::string_view n, const Mat4& m) { glUniformMatrix4fv(loc(n), 1, GL_FALSE, m.m); }
-  void setVec3(std::string_view n, const Vec3& v) { glUniform3f(loc(n), v.x, v.y, v.z); }
-  void setColor3(std::string_view n, const Color& c, float s = 1) { glUniform3f(loc(n), c.r * s, c.g * s, c.b * s); }
-  void setVec4(std::string_view n, float x, float y, float z, float w) { glUniform4f(loc(n), x, y, z, w); }
-  void setFloat(std::string_view n, float v) { glUniform1f(loc(n), v); }
-  void setInt(std::string_view n, int v) { glUniform1i(loc(n), v); }
-};
-
-struct GpuMesh {
-  std::weak_ptr<const MeshData> source;
-  std::uint64_t revision = 0;
-  GLuint vao = 0, vbo = 0, ibo = 0;
-  struct Range {
-    std::size_t first = 0;
-    std::size_t count = 0;
-  };
-  std::vector<Range> submeshes;
-  long lastUsed = 0;
-};
 
 Mat4 orthographic(float halfW, float halfH, float n, float f) {
   Mat4 m;
@@ -108,41 +44,96 @@ void normalMatrix(const Mat4& model, float out[9]) {
     for (int r = 0; r < 3; ++r) out[c * 3 + r] = inv.at(c, r);
 }
 
-struct Frustum {
-  Vec4 planes[6];
-  static Frustum fromMatrix(const Mat4& m) {
-    Frustum f;
-    auto row = [&](int r) { return Vec4{m.at(r, 0), m.at(r, 1), m.at(r, 2), m.at(r, 3)}; };
-    Vec4 r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
-    f.planes[0] = r3 + r0;
-    f.planes[1] = r3 - r0;
-    f.planes[2] = r3 + r1;
-    f.planes[3] = r3 - r1;
-    f.planes[4] = r3 + r2;
-    f.planes[5] = r3 - r2;
-    for (Vec4& p : f.planes) {
-      float l = std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z);
-      if (l > 0) p = p * (1.0f / l);
-    }
-    return f;
-  }
-  bool sphereVisible(const Vec3& c, float r) const {
-    for (const Vec4& p : planes)
-      if (p.x * c.x + p.y * c.y + p.z * c.z + p.w < -r) return false;
-    return true;
-  }
-};
-
 // What a renderer without materials draws with: plain light grey.
 const Material* materialOrDefault(const Material* m) {
   static const Material fallback(Color{0.8f, 0.8f, 0.8f, 1});
   return m ? m : &fallback;
 }
 
+// Program variants: the features a program is compiled with. The fog curve takes two bits.
+enum Feature : unsigned { kVertexLit = 1, kDetail = 2, kShadows = 4 };
+constexpr unsigned kFogShift = 3;
+constexpr std::size_t kMeshVariants = 32, kFogVariants = 4;
+
+unsigned fogBits(const RenderSettings& rs) { return rs.fog ? static_cast<unsigned>(rs.fogMode) + 1 : 0; }
+
+std::string defines(unsigned features) {
+  std::string d;
+  if (features & kVertexLit) d += "#define VERTEX_LIT\n";
+  if (features & kDetail) d += "#define DETAIL\n";
+  if (features & kShadows) d += "#define SHADOWS\n";
+  static const char* const fog[] = {"", "#define FOG_LINEAR\n", "#define FOG_EXP\n", "#define FOG_EXP2\n"};
+  d += fog[(features >> kFogShift) & 3];
+  return d;
+}
+
+constexpr const char* kLocalPos[4] = {"u_localPos[0]", "u_localPos[1]", "u_localPos[2]", "u_localPos[3]"};
+constexpr const char* kLocalColor[4] = {"u_localColor[0]", "u_localColor[1]", "u_localColor[2]", "u_localColor[3]"};
+constexpr const char* kLocalSpot[4] = {"u_localSpot[0]", "u_localSpot[1]", "u_localSpot[2]", "u_localSpot[3]"};
+
+// The world bend of this frame, read once from the shader globals.
+struct Bend {
+  Vec3 amount, origin;
+  float falloff = 0, power = 1;
+  static Bend current() {
+    Bend b;
+    Vec4 a = ShaderGlobals::getVector("_BendAmount"), o = ShaderGlobals::getVector("_BendOrigin");
+    b.amount = {a.x, a.y, a.z};
+    b.origin = {o.x, o.y, o.z};
+    b.falloff = ShaderGlobals::getFloat("_BendFalloff");
+    b.power = ShaderGlobals::hasFloat("_Power") ? ShaderGlobals::getFloat("_Power") : 1.0f;
+    return b;
+  }
+  void apply(ShaderProgram& p) const {
+    p.setVec3("u_bendAmount", amount);
+    p.setVec3("u_bendOrigin", origin);
+    p.setFloat("u_bendFalloff", falloff);
+    p.setFloat("u_bendPower", power);
+  }
+};
+
+// A material's own bend ("_BendAmount" from its origin, growing with height over "_BendHeight").
+void applyMaterialBend(ShaderProgram& p, const Material* material) {
+  float height = material && material->hasFloat("_BendHeight") ? material->getFloat("_BendHeight") : 0.0f;
+  if (material && height > 0 && material->hasVector("_BendAmount")) {
+    Vec4 ma = material->getVector("_BendAmount");
+    Vec4 mo = material->getVector("_BendOrigin");
+    p.setVec3("u_matBend", {ma.x, ma.y, ma.z});
+    p.setVec3("u_matBendOrigin", {mo.x, mo.y, mo.z});
+    p.setFloat("u_matBendHeight", height);
+  } else {
+    p.setFloat("u_matBendHeight", 0.0f);
+  }
+}
+
+void applyFog(ShaderProgram& p, const RenderSettings& rs, const Vec3& cameraPos) {
+  p.setColor3("u_fogColor", rs.fogColor);
+  p.setVec3("u_fogParams", {rs.fogStartDistance, rs.fogEndDistance, rs.fogDensity});
+  p.setVec3("u_cameraPos", cameraPos);
+}
+
+// A renderer that passed culling, with what its draws need.
+struct Item {
+  MeshRenderer* renderer;
+  GpuMesh* mesh;
+  Mat4 model;
+  Vec3 center;
+  float radius;
+};
+
+struct Draw {
+  float key;  // opaque: distance to the bounding sphere; transparent: distance to its centre
+  const Item* item;
+  std::size_t submesh;
+  const Material* material;
+};
+
 }  // namespace
 
 struct RenderSystem::Gpu {
-  Program mesh, depth, sky, quad;
+  std::array<std::unique_ptr<ShaderProgram>, kMeshVariants> meshPrograms;
+  std::array<std::unique_ptr<ShaderProgram>, kFogVariants> quadPrograms;
+  std::unique_ptr<ShaderProgram> depth, sky;
   GLuint emptyVao = 0;
   GLuint quadVao = 0, quadVbo = 0, quadIbo = 0;
   // Drawing goes to `drawFbo` (multisampled when antialiasing), then resolves into `fbo`, which
@@ -152,17 +143,20 @@ struct RenderSystem::Gpu {
   int fbWidth = 0, fbHeight = 0, fbSamples = 0;
   GLuint shadowFbo = 0, shadowTex = 0;
   int shadowSize = 0;
-  std::map<const MeshData*, GpuMesh> meshes;
+  GpuMeshCache meshes;
   long frame = 0;
   bool frameReady = false;
   QuadGeometry scratch;
+  // The lists of one frame, kept so that their storage is reused.
+  std::vector<Item> items, casters;
+  std::vector<Draw> opaque, transparent;
+  std::vector<Light*> locals;
+  std::vector<OverlayPass*> passes;
 
   Gpu() {
-    std::string bend = shaders::kBend, fog = shaders::kFog;
-    mesh.id = link(bend + shaders::kMeshVertex, fog + shaders::kMeshFragment, "mesh");
-    depth.id = link(bend + shaders::kDepthVertex, shaders::kDepthFragment, "depth");
-    sky.id = link(shaders::kSkyVertex, shaders::kSkyFragment, "sky");
-    quad.id = link(bend + shaders::kQuadVertex, fog + shaders::kQuadFragment, "quad");
+    std::string bend = shaders::kBend;
+    depth = std::make_unique<ShaderProgram>("", bend + shaders::kDepthVertex, shaders::kDepthFragment, "depth");
+    sky = std::make_unique<ShaderProgram>("", shaders::kSkyVertex, shaders::kSkyFragment, "sky");
     glGenVertexArrays(1, &emptyVao);
     glGenVertexArrays(1, &quadVao);
     glGenBuffers(1, &quadVbo);
@@ -181,9 +175,7 @@ struct RenderSystem::Gpu {
   }
 
   ~Gpu() {
-    for (auto& [key, m] : meshes) release(m);
-    GLuint programs[] = {mesh.id, depth.id, sky.id, quad.id};
-    for (GLuint p : programs) glDeleteProgram(p);
+    meshes.release();
     glDeleteVertexArrays(1, &emptyVao);
     glDeleteVertexArrays(1, &quadVao);
     glDeleteBuffers(1, &quadVbo);
@@ -193,11 +185,23 @@ struct RenderSystem::Gpu {
     if (shadowTex) glDeleteTextures(1, &shadowTex);
   }
 
-  static void release(GpuMesh& m) {
-    if (m.vao) glDeleteVertexArrays(1, &m.vao);
-    if (m.vbo) glDeleteBuffers(1, &m.vbo);
-    if (m.ibo) glDeleteBuffers(1, &m.ibo);
-    m.vao = m.vbo = m.ibo = 0;
+  // Programs are compiled on first use, so a run compiles only the variants it draws with.
+  ShaderProgram& meshProgram(unsigned features) {
+    auto& p = meshPrograms[features % kMeshVariants];
+    if (!p) {
+      std::string common = std::string(shaders::kFog) + shaders::kLighting;
+      p = std::make_unique<ShaderProgram>(defines(features), shaders::kBend + common + shaders::kMeshVertex,
+                                          common + shaders::kMeshFragment, "mesh");
+    }
+    return *p;
+  }
+
+  ShaderProgram& quadProgram(unsigned fog) {
+    auto& p = quadPrograms[fog % kFogVariants];
+    if (!p)
+      p = std::make_unique<ShaderProgram>(defines(fog << kFogShift), std::string(shaders::kBend) + shaders::kQuadVertex,
+                                          std::string(shaders::kFog) + shaders::kQuadFragment, "quad");
+    return *p;
   }
 
   void releaseFramebuffer() {
@@ -278,117 +282,18 @@ struct RenderSystem::Gpu {
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
       throw Failure("The shadow map frame buffer is incomplete");
   }
-
-  // The GPU copy of a renderer's mesh, uploaded or refreshed when needed.
-  GpuMesh* gpuMesh(const MeshRenderer& r) {
-    const auto& src = r.mesh();
-    if (!src || src->vertices.empty()) return nullptr;
-    GpuMesh& g = meshes[src.get()];
-    g.lastUsed = frame;
-    bool sameSource = !g.source.expired() && g.source.lock() == src;
-    if (g.vao && sameSource && r.meshRevision() <= g.revision) return &g;
-    release(g);
-    g.revision = r.meshRevision();
-    g.source = src;
-    const MeshData& m = *src;
-    std::vector<Vec3> computedNormals;
-    const std::vector<Vec3>* normals = &m.normals;
-    if (m.normals.size() != m.vertices.size()) {
-      MeshData copy;
-      copy.vertices = m.vertices;
-      copy.submeshes = m.submeshes;
-      for (auto& s : copy.submeshes)
-        s.erase(std::remove_if(s.begin(), s.end(), [&](std::uint32_t i) { return i >= copy.vertices.size(); }), s.end());
-      copy.recalculateNormals();
-      computedNormals = std::move(copy.normals);
-      normals = &computedNormals;
-    }
-    bool colored = m.colors.size() == m.vertices.size();
-    std::vector<float> data;
-    data.reserve(m.vertices.size() * 10);
-    for (std::size_t i = 0; i < m.vertices.size(); ++i) {
-      const Vec3& p = m.vertices[i];
-      const Vec3& n = (*normals)[i];
-      Color c = colored ? m.colors[i] : Color::white();
-      data.insert(data.end(), {p.x, p.y, p.z, n.x, n.y, n.z, c.r, c.g, c.b, c.a});
-    }
-    std::vector<std::uint32_t> indices;
-    g.submeshes.clear();
-    for (auto& s : m.submeshes) {
-      GpuMesh::Range range{indices.size(), 0};
-      for (std::size_t i = 0; i + 2 < s.size(); i += 3) {
-        // Triangles that point past the vertices are dropped rather than read out of bounds.
-        if (s[i] >= m.vertices.size() || s[i + 1] >= m.vertices.size() || s[i + 2] >= m.vertices.size()) continue;
-        indices.insert(indices.end(), {s[i], s[i + 1], s[i + 2]});
-      }
-      range.count = indices.size() - range.first;
-      g.submeshes.push_back(range);
-    }
-    glGenVertexArrays(1, &g.vao);
-    glGenBuffers(1, &g.vbo);
-    glGenBuffers(1, &g.ibo);
-    glBindVertexArray(g.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
-                 GL_STATIC_DRAW);
-    GLsizei stride = 10 * sizeof(float);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
-    glBindVertexArray(0);
-    return &g;
-  }
-
-  // Drops GPU meshes whose source is gone or that were not drawn for a while.
-  void collectGarbage() {
-    if (frame % 120 != 0) return;
-    for (auto it = meshes.begin(); it != meshes.end();) {
-      if (it->second.source.expired() || frame - it->second.lastUsed > 600) {
-        release(it->second);
-        it = meshes.erase(it);
-      } else {
-        ++it;
-      }
-    }
-  }
-
-  void setBendUniforms(Program& p, const Material* material) {
-    Vec4 a = ShaderGlobals::getVector("_BendAmount");
-    Vec4 o = ShaderGlobals::getVector("_BendOrigin");
-    p.setVec3("u_bendAmount", {a.x, a.y, a.z});
-    p.setVec3("u_bendOrigin", {o.x, o.y, o.z});
-    p.setFloat("u_bendFalloff", ShaderGlobals::getFloat("_BendFalloff"));
-    p.setFloat("u_bendPower", ShaderGlobals::hasFloat("_Power") ? ShaderGlobals::getFloat("_Power") : 1.0f);
-    // A material's own bend ("_BendAmount" from its origin, growing with height over "_BendHeight").
-    float height = material && material->hasFloat("_BendHeight") ? material->getFloat("_BendHeight") : 0.0f;
-    if (material && height > 0 && material->hasVector("_BendAmount")) {
-      Vec4 ma = material->getVector("_BendAmount");
-      Vec4 mo = material->getVector("_BendOrigin");
-      p.setVec3("u_matBend", {ma.x, ma.y, ma.z});
-      p.setVec3("u_matBendOrigin", {mo.x, mo.y, mo.z});
-      p.setFloat("u_matBendHeight", height);
-    } else {
-      p.setFloat("u_matBendHeight", 0.0f);
-    }
-  }
-
-  void setFogUniforms(Program& p, const Vec3& cameraPos) {
-    const RenderSettings& rs = RenderSettings::current();
-    p.setColor3("u_fogColor", rs.fogColor);
-    p.setInt("u_fogMode", rs.fog ? static_cast<int>(rs.fogMode) : -1);
-    p.setVec3("u_fogParams", {rs.fogStartDistance, rs.fogEndDistance, rs.fogDensity});
-    p.setVec3("u_cameraPos", cameraPos);
-  }
 };
 
 RenderSystem::RenderSystem(Window* window) : window_(window) {}
 
 RenderSystem::~RenderSystem() {
+  if (framesDrawn_ > 0) {
+    const double n = static_cast<double>(framesDrawn_);
+    char line[200];
+    std::snprintf(line, sizeof line, "Rendered %ld frames: %.1f draw calls, %.0f triangles and %.2f mesh uploads a frame",
+                  framesDrawn_, drawCallsSum_ / n, trianglesSum_ / n, uploadsSum_ / n);
+    Log::info(line);
+  }
   if (gpu_ && window_) {
     window_->makeCurrent();
     gpu_.reset();
@@ -406,6 +311,7 @@ void RenderSystem::renderFrame() {
   Gpu& g = *gpu_;
   ++g.frame;
   stats_ = RenderStats{};
+  const long uploadsBefore = g.meshes.uploads();
   int w = std::max(window_->drawableWidth(), 1), h = std::max(window_->drawableHeight(), 1);
   g.ensureFramebuffer(w, h, QualitySettings::level() == QualitySettings::kHigh ? antialiasingSamples : 0);
 
@@ -430,34 +336,35 @@ void RenderSystem::renderFrame() {
     Vec3 sunDir = sun ? sun->direction() : Vec3{0.3f, -0.8f, 0.5f}.normalized();
     Color sunColor = sun ? sun->color * sun->intensity : Color::black();
     bool detail = ShaderGlobals::maximumLOD() >= 300;
+    const Bend bend = Bend::current();
 
     // Visible renderers (bounds bent like the vertices, so bent geometry is not culled wrongly).
-    struct Item {
-      MeshRenderer* renderer;
-      GpuMesh* mesh;
-      Mat4 model;
-      Vec3 center;
-      float radius;
-    };
-    std::vector<Item> items;
-    std::vector<Item> casters;
+    g.items.clear();
+    g.casters.clear();
     for (MeshRenderer* r : MeshRenderer::all()) {
       if (!r->isActiveAndEnabled()) continue;
-      GpuMesh* gm = g.gpuMesh(*r);
+      GpuMesh* gm = g.meshes.get(r->mesh(), r->meshRevision(), g.frame);
       if (!gm) continue;
+      const Mat4& model = r->transform().localToWorld();
       Vec3 lo, hi;
-      r->worldBounds(lo, hi);
+      for (int i = 0; i < 8; ++i) {
+        Vec3 c{(i & 1) ? gm->boundsMax.x : gm->boundsMin.x, (i & 2) ? gm->boundsMax.y : gm->boundsMin.y,
+               (i & 4) ? gm->boundsMax.z : gm->boundsMin.z};
+        Vec3 p = model.transformPoint(c);
+        lo = i == 0 ? p : Vec3::min(lo, p);
+        hi = i == 0 ? p : Vec3::max(hi, p);
+      }
       Vec3 center = (lo + hi) * 0.5f;
       float radius = (hi - lo).length() * 0.5f;
       Vec3 bent = ShaderGlobals::bendPoint(center);
       radius += (bent - center).length() * 0.25f;
-      Item item{r, gm, r->transform().localToWorld(), bent, radius};
-      if (r->castShadows) casters.push_back(item);
+      Item item{r, gm, model, bent, radius};
+      if (r->castShadows) g.casters.push_back(item);
       if (!frustum.sphereVisible(bent, radius)) {
         ++stats_.meshesCulled;
         continue;
       }
-      items.push_back(item);
+      g.items.push_back(item);
     }
 
     // ---- shadow map of the sun
@@ -491,16 +398,22 @@ void RenderSystem::renderFrame() {
       glDisable(GL_CULL_FACE);
       glEnable(GL_POLYGON_OFFSET_FILL);
       glPolygonOffset(1.5f, 3.0f);
-      glUseProgram(g.depth.id);
-      g.depth.setMat4("u_viewProj", lightViewProj);
-      for (Item& it : casters) {
+      ShaderProgram& d = *g.depth;
+      d.use();
+      d.setMat4("u_viewProj", lightViewProj);
+      bend.apply(d);
+      const Material* bentBy = nullptr;
+      bool first = true;
+      for (Item& it : g.casters) {
         if (!lightFrustum.sphereVisible(it.center, it.radius)) continue;
-        g.depth.setMat4("u_model", it.model);
+        d.setMat4("u_model", it.model);
         glBindVertexArray(it.mesh->vao);
         for (std::size_t s = 0; s < it.mesh->submeshes.size(); ++s) {
           const Material* m = materialOrDefault(it.renderer->materialForSubmesh(s));
-          if (!m || m->transparent() || it.mesh->submeshes[s].count == 0) continue;
-          g.setBendUniforms(g.depth, m);
+          if (m->transparent() || it.mesh->submeshes[s].count == 0) continue;
+          if (first || m != bentBy) applyMaterialBend(d, m);
+          first = false;
+          bentBy = m;
           glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(it.mesh->submeshes[s].count), GL_UNSIGNED_INT,
                          reinterpret_cast<void*>(it.mesh->submeshes[s].first * sizeof(std::uint32_t)));
           ++stats_.drawCalls;
@@ -512,7 +425,7 @@ void RenderSystem::renderFrame() {
       stats_.shadowsDrawn = true;
     }
 
-    // ---- clear and sky
+    // ---- clear
     Color clear = cam->clearFlags == CameraClear::SolidColor ? cam->backgroundColor : rs.fogColor;
     glClearColor(clear.r, clear.g, clear.b, 1.0f);
     glClear(cam->clearFlags == CameraClear::DepthOnly ? GL_DEPTH_BUFFER_BIT
@@ -522,87 +435,108 @@ void RenderSystem::renderFrame() {
     glDepthFunc(GL_LEQUAL);
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
-    glUseProgram(g.mesh.id);
-    Program& p = g.mesh;
+    unsigned features = fogBits(rs) << kFogShift;
+    if (QualitySettings::perVertexLighting()) features |= kVertexLit;
+    if (detail) features |= kDetail;
+    if (shadows) features |= kShadows;
+    ShaderProgram& p = g.meshProgram(features);
+    p.use();
     p.setMat4("u_viewProj", viewProj);
-    p.setMat4("u_shadowMatrix", shadowMatrix);
-    g.setFogUniforms(p, camPos);
+    applyFog(p, rs, camPos);
+    bend.apply(p);
     p.setVec3("u_lightDir", sunDir);
     p.setColor3("u_lightColor", sunColor);
     p.setColor3("u_ambient", rs.ambientLight);
-    p.setInt("u_detail", detail ? 1 : 0);
-    p.setFloat("u_shadowStrength", sun ? fmath::clamp01(sun->shadowStrength) : 0.0f);
-    p.setInt("u_shadowMap", 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, g.shadowTex);
-
-    // Local lights nearest to the camera.
-    std::vector<Light*> locals;
-    for (Light* l : Light::all())
-      if (l->type != LightType::Directional && l->isActiveAndEnabled() && l->intensity > 0) locals.push_back(l);
-    std::sort(locals.begin(), locals.end(), [&](Light* a, Light* b) {
-      return Vec3::distance(a->transform().position(), camPos) < Vec3::distance(b->transform().position(), camPos);
-    });
-    int localCount = static_cast<int>(std::min<std::size_t>(locals.size(), 4));
-    p.setInt("u_localCount", detail ? localCount : 0);
-    for (int i = 0; i < localCount; ++i) {
-      Light* l = locals[static_cast<std::size_t>(i)];
-      Vec3 pos = l->transform().position();
-      Vec3 dir = l->direction();
-      Color c = l->color * l->intensity;
-      std::string idx = "[" + std::to_string(i) + "]";
-      p.setVec4("u_localPos" + idx, pos.x, pos.y, pos.z, std::max(l->range, 0.01f));
-      p.setVec4("u_localColor" + idx, c.r, c.g, c.b, 1.0f);
-      float cosHalf = l->type == LightType::Spot ? std::cos(fmath::clamp(l->spotAngle, 1.0f, 179.0f) * 0.5f * kDeg2Rad) : -2.0f;
-      p.setVec4("u_localSpot" + idx, dir.x, dir.y, dir.z, cosHalf);
+    if (shadows) {
+      p.setMat4("u_shadowMatrix", shadowMatrix);
+      p.setFloat("u_shadowStrength", sun ? fmath::clamp01(sun->shadowStrength) : 0.0f);
+      p.setInt("u_shadowMap", 0);
+      p.setVec2("u_shadowTexel", 1.0f / static_cast<float>(g.shadowSize), 1.0f / static_cast<float>(g.shadowSize));
+      glActiveTexture(GL_TEXTURE0);
+      glBindTexture(GL_TEXTURE_2D, g.shadowTex);
     }
 
-    struct TransparentDraw {
-      float distance;
-      const Item* item;
-      std::size_t submesh;
-      const Material* material;
-    };
-    std::vector<TransparentDraw> transparent;
-    auto drawSubmesh = [&](const Item& it, std::size_t s, const Material& m) {
-      const GpuMesh::Range& range = it.mesh->submeshes[s];
-      if (range.count == 0) return;
-      float nm[9];
-      normalMatrix(it.model, nm);
-      p.setMat4("u_model", it.model);
-      glUniformMatrix3fv(p.loc("u_normalMatrix"), 1, GL_FALSE, nm);
-      glUniform4f(p.loc("u_color"), m.color.r, m.color.g, m.color.b, m.color.a);
-      p.setInt("u_useVertexColor", m.useVertexColors ? 1 : 0);
-      p.setInt("u_unlit", m.unlit ? 1 : 0);
-      p.setColor3("u_emission", m.emissive() ? m.emissionColor : Color::black());
-      p.setFloat("u_smoothness", m.smoothness);
-      p.setInt("u_shadowsOn", shadows && it.renderer->receiveShadows ? 1 : 0);
-      g.setBendUniforms(p, &m);
-      if (m.doubleSided) glDisable(GL_CULL_FACE);
-      else glEnable(GL_CULL_FACE);
-      glBindVertexArray(it.mesh->vao);
+    if (detail) {
+      // Local lights nearest to the camera.
+      g.locals.clear();
+      for (Light* l : Light::all())
+        if (l->type != LightType::Directional && l->isActiveAndEnabled() && l->intensity > 0) g.locals.push_back(l);
+      std::sort(g.locals.begin(), g.locals.end(), [&](Light* a, Light* b) {
+        return Vec3::distance(a->transform().position(), camPos) < Vec3::distance(b->transform().position(), camPos);
+      });
+      int localCount = static_cast<int>(std::min<std::size_t>(g.locals.size(), 4));
+      p.setInt("u_localCount", localCount);
+      for (int i = 0; i < localCount; ++i) {
+        Light* l = g.locals[static_cast<std::size_t>(i)];
+        Vec3 pos = l->transform().position();
+        Vec3 dir = l->direction();
+        Color c = l->color * l->intensity;
+        p.setVec4(kLocalPos[i], pos.x, pos.y, pos.z, std::max(l->range, 0.01f));
+        p.setVec4(kLocalColor[i], c.r, c.g, c.b, 1.0f);
+        float cosHalf = l->type == LightType::Spot ? std::cos(fmath::clamp(l->spotAngle, 1.0f, 179.0f) * 0.5f * kDeg2Rad) : -2.0f;
+        p.setVec4(kLocalSpot[i], dir.x, dir.y, dir.z, cosHalf);
+      }
+    }
+
+    // Uniforms are set only when the item or the material changes from the previous draw.
+    const Item* lastItem = nullptr;
+    const Material* lastMaterial = nullptr;
+    int lastCull = -1;
+    auto drawSubmesh = [&](const Draw& d) {
+      const Item& it = *d.item;
+      const Material& m = *d.material;
+      const GpuMesh::Range& range = it.mesh->submeshes[d.submesh];
+      if (&it != lastItem) {
+        float nm[9];
+        normalMatrix(it.model, nm);
+        p.setMat4("u_model", it.model);
+        p.setMat3("u_normalMatrix", nm);
+        if (shadows) p.setInt("u_shadowsOn", it.renderer->receiveShadows ? 1 : 0);
+        glBindVertexArray(it.mesh->vao);
+        lastItem = &it;
+      }
+      if (&m != lastMaterial) {
+        glUniform4f(p.loc("u_color"), m.color.r, m.color.g, m.color.b, m.color.a);
+        p.setInt("u_useVertexColor", m.useVertexColors ? 1 : 0);
+        p.setInt("u_unlit", m.unlit ? 1 : 0);
+        p.setColor3("u_emission", m.emissive() ? m.emissionColor : Color::black());
+        p.setFloat("u_smoothness", m.smoothness);
+        p.setInt("u_doubleSided", m.doubleSided ? 1 : 0);
+        applyMaterialBend(p, &m);
+        lastMaterial = &m;
+      }
+      int cull = m.doubleSided ? 0 : 1;
+      if (cull != lastCull) {
+        if (cull) glEnable(GL_CULL_FACE);
+        else glDisable(GL_CULL_FACE);
+        lastCull = cull;
+      }
       glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(range.count), GL_UNSIGNED_INT,
                      reinterpret_cast<void*>(range.first * sizeof(std::uint32_t)));
       ++stats_.drawCalls;
       stats_.triangles += range.count / 3;
     };
-    glDisable(GL_BLEND);
-    // Near to far, so that hidden pixels fail the depth test before they are shaded.
-    std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
-      return (a.center - camPos).sqrLength() - a.radius * a.radius < (b.center - camPos).sqrLength() - b.radius * b.radius;
-    });
-    for (const Item& it : items) {
+
+    g.opaque.clear();
+    g.transparent.clear();
+    for (const Item& it : g.items) {
       ++stats_.meshesDrawn;
+      const float toCenter = (it.center - camPos).length();
       for (std::size_t s = 0; s < it.mesh->submeshes.size(); ++s) {
+        if (it.mesh->submeshes[s].count == 0) continue;
         const Material* m = materialOrDefault(it.renderer->materialForSubmesh(s));
-        if (!m) continue;
-        if (m->transparent()) {
-          transparent.push_back({(it.center - camPos).sqrLength(), &it, s, m});
-          continue;
-        }
-        drawSubmesh(it, s, *m);
+        if (m->transparent()) g.transparent.push_back({toCenter * toCenter, &it, s, m});
+        else g.opaque.push_back({std::max(toCenter - it.radius, 0.0f), &it, s, m});
       }
     }
+    glDisable(GL_BLEND);
+    // Lower render queues first; near to far within one, so that hidden pixels fail the depth test
+    // before they are shaded (a mesh around the camera counts as nearest).
+    std::stable_sort(g.opaque.begin(), g.opaque.end(), [](const Draw& a, const Draw& b) {
+      if (a.material->renderQueue != b.material->renderQueue) return a.material->renderQueue < b.material->renderQueue;
+      return a.key < b.key;
+    });
+    for (const Draw& d : g.opaque) drawSubmesh(d);
 
     // ---- sky, after the opaque meshes: drawn at the far plane, it shades only uncovered pixels
     if (cam->clearFlags == CameraClear::Sky) {
@@ -611,40 +545,44 @@ void RenderSystem::renderFrame() {
       glDepthMask(GL_FALSE);
       glDisable(GL_BLEND);
       glDisable(GL_CULL_FACE);
-      glUseProgram(g.sky.id);
-      g.sky.setMat4("u_invViewProj", viewProj.inverse());
-      g.sky.setVec3("u_cameraPos", camPos);
-      g.sky.setColor3("u_zenith", rs.skyColor);
+      lastCull = 0;
+      ShaderProgram& sky = *g.sky;
+      sky.use();
+      sky.setMat4("u_invViewProj", viewProj.inverse());
+      sky.setVec3("u_cameraPos", camPos);
+      sky.setColor3("u_zenith", rs.skyColor);
       Color horizon = rs.fog ? rs.fogColor : Color::lerp(rs.skyColor, Color::white(), 0.45f);
       if (rs.skyHorizonColor.a > 0) horizon = rs.skyHorizonColor;
-      g.sky.setColor3("u_horizon", horizon);
-      g.sky.setVec3("u_sunDir", sunDir);
-      g.sky.setColor3("u_sunColor", sunColor);
+      sky.setColor3("u_horizon", horizon);
+      sky.setVec3("u_sunDir", sunDir);
+      sky.setColor3("u_sunColor", sunColor);
       glBindVertexArray(g.emptyVao);
       glDrawArrays(GL_TRIANGLES, 0, 3);
       ++stats_.drawCalls;
       glDepthMask(GL_TRUE);
-      glUseProgram(g.mesh.id);
+      p.use();
+      lastItem = nullptr;
     }
 
     // ---- transparent meshes, far to near, then lines and particles
-    std::stable_sort(transparent.begin(), transparent.end(), [](const TransparentDraw& a, const TransparentDraw& b) {
+    std::stable_sort(g.transparent.begin(), g.transparent.end(), [](const Draw& a, const Draw& b) {
       if (a.material->renderQueue != b.material->renderQueue) return a.material->renderQueue < b.material->renderQueue;
-      return a.distance > b.distance;
+      return a.key > b.key;
     });
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
-    for (const TransparentDraw& t : transparent) {
+    for (const Draw& t : g.transparent) {
       if (t.material->blend == BlendMode::Additive) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
       else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-      drawSubmesh(*t.item, t.submesh, *t.material);
+      drawSubmesh(t);
     }
 
-    glUseProgram(g.quad.id);
-    Program& q = g.quad;
+    ShaderProgram& q = g.quadProgram(fogBits(rs));
+    q.use();
     q.setMat4("u_viewProj", viewProj);
-    g.setFogUniforms(q, camPos);
-    g.setBendUniforms(q, nullptr);
+    applyFog(q, rs, camPos);
+    bend.apply(q);
+    applyMaterialBend(q, nullptr);
     glDisable(GL_CULL_FACE);
     glBindVertexArray(g.quadVao);
     auto drawQuads = [&](const QuadGeometry& geo) {
@@ -691,10 +629,13 @@ void RenderSystem::renderFrame() {
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  for (OverlayPass* pass : std::vector<OverlayPass*>(overlayPasses())) {
+  // A copy: a pass may register or remove passes while drawing.
+  g.passes.assign(overlayPasses().begin(), overlayPasses().end());
+  for (OverlayPass* pass : g.passes) {
     glBindFramebuffer(GL_FRAMEBUFFER, g.drawFbo);
     glViewport(0, 0, w, h);
-    Engine::guard("overlay pass", [&] { pass->drawOverlay(w, h); });
+    // Captured by value: small enough for std::function to hold without allocating.
+    Engine::guard("overlay pass", [pass, w, h] { pass->drawOverlay(w, h); });
   }
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
@@ -718,7 +659,13 @@ void RenderSystem::renderFrame() {
     }
   }
   window_->swapBuffers();
-  g.collectGarbage();
+  stats_.meshUploads = static_cast<int>(g.meshes.uploads() - uploadsBefore);
+  ++framesDrawn_;
+  drawCallsSum_ += stats_.drawCalls;
+  trianglesSum_ += static_cast<double>(stats_.triangles);
+  uploadsSum_ += stats_.meshUploads;
+  // Drop GPU meshes whose source is gone or that were not drawn for ten seconds.
+  if (g.frame % 120 == 0) g.meshes.collect(g.frame, 600);
 }
 
 RgbaImage RenderSystem::captureFrame() const {

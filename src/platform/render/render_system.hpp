@@ -25,6 +25,8 @@ struct RenderStats {
   int meshesDrawn = 0;
   int meshesCulled = 0;
   bool shadowsDrawn = false;
+  // Meshes uploaded to the GPU this frame (new meshes and meshes marked changed).
+  int meshUploads = 0;
 };
 
 class RenderSystem : public EngineSystem {
@@ -62,6 +64,9 @@ class RenderSystem : public EngineSystem {
   Window* window_;
   std::unique_ptr<Gpu> gpu_;
   RenderStats stats_;
+  // Sums over the frames drawn, for the summary logged at destruction.
+  long framesDrawn_ = 0;
+  double drawCallsSum_ = 0, trianglesSum_ = 0, uploadsSum_ = 0;
   int glErrors_ = 0;
 };
 

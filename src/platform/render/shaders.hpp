@@ -25,50 +25,31 @@ vec3 bendWorld(vec3 p) {
 }
 )";
 
+// Fog by distance from the camera. The mode is a compile-time choice (FOG_LINEAR, FOG_EXP,
+// FOG_EXP2, or none of them: no fog), so each program evaluates only its own curve.
 inline constexpr const char* kFog = R"(
 uniform vec3 u_fogColor;
-uniform int u_fogMode;      // -1 off, 0 linear, 1 exponential, 2 exponential squared
 uniform vec3 u_fogParams;   // start, end, density
 uniform vec3 u_cameraPos;
 float fogFactor(float dist) {
-  if (u_fogMode == 0) {
-    if (u_fogParams.y <= u_fogParams.x) return dist < u_fogParams.x ? 1.0 : 0.0;
-    return clamp((u_fogParams.y - dist) / (u_fogParams.y - u_fogParams.x), 0.0, 1.0);
-  }
-  if (u_fogMode == 1) return clamp(exp(-u_fogParams.z * dist), 0.0, 1.0);
-  if (u_fogMode == 2) { float d = u_fogParams.z * dist; return clamp(exp(-d * d), 0.0, 1.0); }
+#if defined(FOG_LINEAR)
+  if (u_fogParams.y <= u_fogParams.x) return dist < u_fogParams.x ? 1.0 : 0.0;
+  return clamp((u_fogParams.y - dist) / (u_fogParams.y - u_fogParams.x), 0.0, 1.0);
+#elif defined(FOG_EXP)
+  return clamp(exp(-u_fogParams.z * dist), 0.0, 1.0);
+#elif defined(FOG_EXP2)
+  float d = u_fogParams.z * dist;
+  return clamp(exp(-d * d), 0.0, 1.0);
+#else
   return 1.0;
+#endif
 }
 )";
 
-inline constexpr const char* kMeshVertex = R"(
-layout(location = 0) in vec3 a_position;
-layout(location = 1) in vec3 a_normal;
-layout(location = 2) in vec4 a_color;
-uniform mat4 u_model;
-uniform mat3 u_normalMatrix;
-uniform mat4 u_viewProj;
-uniform mat4 u_shadowMatrix;
-out vec3 v_world;
-out vec3 v_normal;
-out vec4 v_color;
-out vec4 v_shadow;
-void main() {
-  vec3 w = bendWorld((u_model * vec4(a_position, 1.0)).xyz);
-  v_world = w;
-  v_normal = u_normalMatrix * a_normal;
-  v_color = a_color;
-  v_shadow = u_shadowMatrix * vec4(w, 1.0);
-  gl_Position = u_viewProj * vec4(w, 1.0);
-}
-)";
-
-inline constexpr const char* kMeshFragment = R"(
-in vec3 v_world;
-in vec3 v_normal;
-in vec4 v_color;
-in vec4 v_shadow;
-out vec4 o_color;
+// Surface lighting shared by the per-pixel and the per-vertex paths: the sun with ambient sky light,
+// a soft rim, emission and a soft shoulder above 0.8; with DETAIL also the specular highlight and up
+// to four point or spot lights. `sh` is the sun's shadow factor (1 = lit).
+inline constexpr const char* kLighting = R"(
 uniform vec4 u_color;
 uniform int u_useVertexColor;
 uniform int u_unlit;
@@ -77,73 +58,144 @@ uniform float u_smoothness;
 uniform vec3 u_lightDir;     // the direction the light travels
 uniform vec3 u_lightColor;   // colour x intensity
 uniform vec3 u_ambient;
-uniform int u_detail;        // 0 drops specular and local lights
-uniform int u_shadowsOn;
-uniform float u_shadowStrength;
-uniform sampler2DShadow u_shadowMap;
+#ifdef DETAIL
 uniform int u_localCount;
 uniform vec4 u_localPos[4];    // xyz position, w range
 uniform vec4 u_localColor[4];  // rgb colour x intensity
 uniform vec4 u_localSpot[4];   // xyz direction, w cosine of the half angle (-2 for point lights)
+#endif
 
+vec4 baseColor(vec4 vertexColor) {
+  return u_useVertexColor != 0 ? u_color * vertexColor : u_color;
+}
+
+vec3 shoulder(vec3 c) {
+  // Soft shoulder above 0.8 instead of a hard clip, so bright lit colours keep their shading.
+  vec3 over = max(c - 0.8, 0.0);
+  return min(c, 0.8) + 0.2 * (1.0 - exp(-over / 0.2));
+}
+
+vec3 shade(vec3 base, vec3 n, vec3 world, float sh) {
+  if (u_unlit != 0) return shoulder(base + u_emission);
+  vec3 toLight = -u_lightDir;
+  float ndl = max(dot(n, toLight), 0.0);
+  // Sky light from above, a little bounce from below.
+  vec3 light = u_ambient * (0.8 + 0.2 * n.y) + u_lightColor * ndl * sh;
+  vec3 toEye = normalize(u_cameraPos - world);
+  vec3 spec = vec3(0.0);
+#ifdef DETAIL
+  vec3 h = normalize(toLight + toEye);
+  // Power 48 by squaring (x^32 x^16): far cheaper than pow on a software rasteriser.
+  float nh = max(dot(n, h), 0.0), nh2 = nh * nh, nh4 = nh2 * nh2, nh8 = nh4 * nh4, nh16 = nh8 * nh8;
+  spec = u_lightColor * (u_smoothness * nh16 * nh16 * nh16 * sh * step(0.0, ndl));
+  for (int i = 0; i < u_localCount; ++i) {
+    vec3 d = u_localPos[i].xyz - world;
+    float dist = length(d);
+    vec3 l = d / max(dist, 1e-4);
+    float att = clamp(1.0 - dist / u_localPos[i].w, 0.0, 1.0);
+    att *= att;
+    if (u_localSpot[i].w > -1.5) {
+      float cosAngle = dot(-l, u_localSpot[i].xyz);
+      att *= smoothstep(u_localSpot[i].w, u_localSpot[i].w + 0.05, cosAngle);
+    }
+    light += u_localColor[i].rgb * max(dot(n, l), 0.0) * att;
+  }
+#endif
+  // Soft rim toward the sky keeps silhouettes readable against the fog.
+  float r = 1.0 - max(dot(n, toEye), 0.0);
+  float rim = r * r * r * 0.12;
+  return shoulder(base * light + spec + u_emission + u_ambient * rim);
+}
+)";
+
+// Meshes. Two paths: per-pixel lighting (optionally with the sun's shadow map, SHADOWS), and with
+// VERTEX_LIT the lighting of each vertex interpolated across the triangle, which the faceted models
+// hardly tell apart and which leaves the software rasteriser only the fog per pixel.
+inline constexpr const char* kMeshVertex = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec4 a_color;
+uniform mat4 u_model;
+uniform mat3 u_normalMatrix;
+uniform mat4 u_viewProj;
+out vec3 v_world;
+out vec4 v_color;
+#ifdef VERTEX_LIT
+uniform int u_doubleSided;
+#else
+out vec3 v_normal;
+#endif
+#ifdef SHADOWS
+uniform mat4 u_shadowMatrix;
+out vec4 v_shadow;
+#endif
+void main() {
+  vec3 w = bendWorld((u_model * vec4(a_position, 1.0)).xyz);
+  v_world = w;
+#ifdef VERTEX_LIT
+  vec4 base = baseColor(a_color);
+  vec3 n = normalize(u_normalMatrix * a_normal);
+  if (u_doubleSided != 0 && dot(n, u_cameraPos - w) < 0.0) n = -n;
+  v_color = vec4(shade(base.rgb, n, w, 1.0), base.a);
+#else
+  v_normal = u_normalMatrix * a_normal;
+  v_color = a_color;
+#endif
+#ifdef SHADOWS
+  v_shadow = u_shadowMatrix * vec4(w, 1.0);
+#endif
+  gl_Position = u_viewProj * vec4(w, 1.0);
+}
+)";
+
+inline constexpr const char* kMeshFragment = R"(
+in vec3 v_world;
+in vec4 v_color;
+#ifndef VERTEX_LIT
+in vec3 v_normal;
+#endif
+#ifdef SHADOWS
+in vec4 v_shadow;
+uniform int u_shadowsOn;
+uniform float u_shadowStrength;
+uniform sampler2DShadow u_shadowMap;
+uniform vec2 u_shadowTexel;
+#endif
+out vec4 o_color;
+
+#ifdef SHADOWS
 float shadowFactor(vec3 n) {
   if (u_shadowsOn == 0) return 1.0;
   vec3 s = v_shadow.xyz / v_shadow.w;
   if (s.x <= 0.0 || s.x >= 1.0 || s.y <= 0.0 || s.y >= 1.0 || s.z >= 1.0) return 1.0;
   float slope = 1.0 - clamp(dot(n, -u_lightDir), 0.0, 1.0);
-  float bias = 0.0008 + 0.0025 * slope;
-  vec2 texel = 1.0 / vec2(textureSize(u_shadowMap, 0));
-  float sum = 0.0;
-  for (int y = -1; y <= 1; ++y)
-    for (int x = -1; x <= 1; ++x)
-      sum += texture(u_shadowMap, vec3(s.xy + vec2(x, y) * texel, s.z - bias));
+  float z = s.z - (0.0008 + 0.0025 * slope);
+  // Four bilinear compares half a texel off the centre: a 3x3 tent filter over the map.
+  vec2 o = 0.5 * u_shadowTexel;
+  float sum = texture(u_shadowMap, vec3(s.xy + vec2(-o.x, -o.y), z)) + texture(u_shadowMap, vec3(s.xy + vec2(o.x, -o.y), z)) +
+              texture(u_shadowMap, vec3(s.xy + vec2(-o.x, o.y), z)) + texture(u_shadowMap, vec3(s.xy + vec2(o.x, o.y), z));
   // Fade out toward the edge of the shadow map instead of ending in a hard line.
   float edge = min(min(s.x, 1.0 - s.x), min(s.y, 1.0 - s.y));
-  return mix(1.0, sum / 9.0, u_shadowStrength * smoothstep(0.0, 0.08, edge));
+  return mix(1.0, sum * 0.25, u_shadowStrength * smoothstep(0.0, 0.08, edge));
 }
+#endif
 
 void main() {
-  vec4 base = u_color;
-  if (u_useVertexColor != 0) base *= v_color;
-  vec3 c;
-  if (u_unlit != 0) {
-    c = base.rgb + u_emission;
-  } else {
-    vec3 n = normalize(v_normal);
-    if (!gl_FrontFacing) n = -n;
-    vec3 toLight = -u_lightDir;
-    float ndl = max(dot(n, toLight), 0.0);
-    float sh = shadowFactor(n);
-    // Sky light from above, a little bounce from below.
-    vec3 ambient = u_ambient * (0.8 + 0.2 * n.y);
-    vec3 light = ambient + u_lightColor * ndl * sh;
-    vec3 spec = vec3(0.0);
-    vec3 toEye = normalize(u_cameraPos - v_world);
-    if (u_detail != 0) {
-      vec3 h = normalize(toLight + toEye);
-      spec = u_lightColor * (u_smoothness * pow(max(dot(n, h), 0.0), 48.0) * sh * step(0.0, ndl));
-      for (int i = 0; i < u_localCount; ++i) {
-        vec3 d = u_localPos[i].xyz - v_world;
-        float dist = length(d);
-        vec3 l = d / max(dist, 1e-4);
-        float att = clamp(1.0 - dist / u_localPos[i].w, 0.0, 1.0);
-        att *= att;
-        if (u_localSpot[i].w > -1.5) {
-          float cosAngle = dot(-l, u_localSpot[i].xyz);
-          att *= smoothstep(u_localSpot[i].w, u_localSpot[i].w + 0.05, cosAngle);
-        }
-        light += u_localColor[i].rgb * max(dot(n, l), 0.0) * att;
-      }
-    }
-    // Soft rim toward the sky keeps silhouettes readable against the fog.
-    float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * 0.12;
-    c = base.rgb * light + spec + u_emission + u_ambient * rim;
-  }
-  // Soft shoulder above 0.8 instead of a hard clip, so bright lit colours keep their shading.
-  vec3 over = max(c - 0.8, 0.0);
-  c = min(c, 0.8) + 0.2 * (1.0 - exp(-over / 0.2));
+#ifdef VERTEX_LIT
+  vec4 lit = v_color;
+#else
+  vec4 base = baseColor(v_color);
+  vec3 n = normalize(v_normal);
+  if (!gl_FrontFacing) n = -n;
+#ifdef SHADOWS
+  float sh = u_unlit != 0 ? 1.0 : shadowFactor(n);
+#else
+  float sh = 1.0;
+#endif
+  vec4 lit = vec4(shade(base.rgb, n, v_world, sh), base.a);
+#endif
   float f = fogFactor(length(v_world - u_cameraPos));
-  o_color = vec4(mix(u_fogColor, c, f), base.a);
+  o_color = vec4(mix(u_fogColor, lit.rgb, f), lit.a);
 }
 )";
 
@@ -160,32 +212,35 @@ inline constexpr const char* kDepthFragment = R"(
 void main() {}
 )";
 
+// The sky: one triangle over the screen at the far plane. The far-plane point of each pixel is
+// linear in the screen position, so the vertices compute it and the pixels only normalise it.
 inline constexpr const char* kSkyVertex = R"(
-out vec2 v_ndc;
+uniform mat4 u_invViewProj;
+out vec4 v_far;
 void main() {
   vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
-  v_ndc = p;
+  v_far = u_invViewProj * vec4(p, 1.0, 1.0);
   gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 inline constexpr const char* kSkyFragment = R"(
-in vec2 v_ndc;
+in vec4 v_far;
 out vec4 o_color;
-uniform mat4 u_invViewProj;
 uniform vec3 u_cameraPos;
 uniform vec3 u_zenith;
 uniform vec3 u_horizon;
 uniform vec3 u_sunDir;
 uniform vec3 u_sunColor;
 void main() {
-  vec4 far = u_invViewProj * vec4(v_ndc, 1.0, 1.0);
-  vec3 dir = normalize(far.xyz / far.w - u_cameraPos);
+  vec3 dir = normalize(v_far.xyz / v_far.w - u_cameraPos);
   float up = dir.y;
   vec3 c = mix(u_horizon, u_zenith, smoothstep(-0.02, 0.45, up));
   if (up < 0.0) c = mix(u_horizon, u_horizon * 0.92, smoothstep(0.0, -0.3, up));
-  float sun = max(dot(dir, -u_sunDir), 0.0);
-  c += u_sunColor * (pow(sun, 256.0) * 0.6 + pow(sun, 12.0) * 0.12);
+  // The sun's disc (power 256) and glow (power 12) by repeated squaring.
+  float s = max(dot(dir, -u_sunDir), 0.0);
+  float s2 = s * s, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8, s32 = s16 * s16, s64 = s32 * s32, s128 = s64 * s64;
+  c += u_sunColor * (s128 * s128 * 0.6 + s8 * s4 * 0.12);
   o_color = vec4(c, 1.0);
 }
 )";

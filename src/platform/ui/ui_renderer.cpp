@@ -6,14 +6,16 @@
 #include <string>
 
 #include "platform/core/device.hpp"
+#include "platform/core/failure.hpp"
 #include "platform/core/log.hpp"
+#include "platform/render/shader_program.hpp"
 #include "platform/ui/ui.hpp"
 
 namespace roadvex::platform {
 
 namespace {
 
-const char* kVertex = R"(#version 330 core
+const char* kVertex = R"(
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
@@ -27,7 +29,7 @@ void main() {
 }
 )";
 
-const char* kFragment = R"(#version 330 core
+const char* kFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTexture;
@@ -54,25 +56,13 @@ void main() {
 }
 )";
 
-GLuint compile(GLenum type, const char* source) {
-  GLuint s = glCreateShader(type);
-  glShaderSource(s, 1, &source, nullptr);
-  glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[1024] = {};
-    glGetShaderInfoLog(s, sizeof log, nullptr, log);
-    Log::error(std::string("Interface shader failed to compile: ") + log);
-    glDeleteShader(s);
-    return 0;
-  }
-  return s;
-}
-
 }  // namespace
 
-UiRenderer::~UiRenderer() { uninstall(); }
+UiRenderer::~UiRenderer() {
+  uninstall();
+  // Without releaseGl the context may be gone already: its objects went with it.
+  (void)program_.release();
+}
 
 void UiRenderer::install() {
   if (installed_) return;
@@ -89,32 +79,20 @@ void UiRenderer::uninstall() {
 bool UiRenderer::ensureProgram() {
   if (program_) return true;
   if (failed_) return false;
-  GLuint vs = compile(GL_VERTEX_SHADER, kVertex), fs = compile(GL_FRAGMENT_SHADER, kFragment);
-  if (!vs || !fs) {
+  try {
+    program_ = std::make_unique<ShaderProgram>("", kVertex, kFragment, "interface");
+  } catch (const Failure& f) {
+    Log::error(f.what());
     failed_ = true;
     return false;
   }
-  program_ = glCreateProgram();
-  glAttachShader(program_, vs);
-  glAttachShader(program_, fs);
-  glLinkProgram(program_);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint ok = 0;
-  glGetProgramiv(program_, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    Log::error("Interface shader failed to link");
-    glDeleteProgram(program_);
-    program_ = 0;
-    failed_ = true;
-    return false;
-  }
-  uScreen_ = glGetUniformLocation(program_, "uScreen");
-  uTexture_ = glGetUniformLocation(program_, "uTexture");
-  uShade_ = glGetUniformLocation(program_, "uShade");
-  uEdge_ = glGetUniformLocation(program_, "uEdge");
-  uOutlineWidth_ = glGetUniformLocation(program_, "uOutlineWidth");
-  uOutlineColor_ = glGetUniformLocation(program_, "uOutlineColor");
+  const GLuint program = program_->id();
+  uScreen_ = glGetUniformLocation(program, "uScreen");
+  uTexture_ = glGetUniformLocation(program, "uTexture");
+  uShade_ = glGetUniformLocation(program, "uShade");
+  uEdge_ = glGetUniformLocation(program, "uEdge");
+  uOutlineWidth_ = glGetUniformLocation(program, "uOutlineWidth");
+  uOutlineColor_ = glGetUniformLocation(program, "uOutlineColor");
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &vbo_);
   glGenBuffers(1, &ibo_);
@@ -178,7 +156,7 @@ void UiRenderer::draw(const UiMesh& mesh, Vec2 screen, int fbWidth, int fbHeight
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glUseProgram(program_);
+  program_->use();
   glUniform2f(uScreen_, screen.x, screen.y);
   glUniform1i(uTexture_, 0);
   glActiveTexture(GL_TEXTURE0);
@@ -213,11 +191,11 @@ void UiRenderer::draw(const UiMesh& mesh, Vec2 screen, int fbWidth, int fbHeight
 }
 
 void UiRenderer::releaseGl() {
-  if (program_) glDeleteProgram(program_);
+  program_.reset();
   if (vbo_) glDeleteBuffers(1, &vbo_);
   if (ibo_) glDeleteBuffers(1, &ibo_);
   if (vao_) glDeleteVertexArrays(1, &vao_);
-  program_ = vao_ = vbo_ = ibo_ = 0;
+  vao_ = vbo_ = ibo_ = 0;
 }
 
 }  // namespace roadvex::platform

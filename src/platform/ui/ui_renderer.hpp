@@ -2,8 +2,11 @@
 // Draws the interface of an engine on top of the 3D scene: an overlay pass that lays the widgets
 // out, builds their mesh and draws it with one small GL 3.3 shader. Create it only where a GL
 // context exists; install() registers it with the render system.
+#include <memory>
+
 #include "platform/core/engine.hpp"
 #include "platform/render/overlay.hpp"
+#include "platform/render/shader_program.hpp"
 #include "platform/ui/ui_mesh.hpp"
 
 namespace roadvex::platform {
@@ -32,7 +35,8 @@ class UiRenderer : public OverlayPass {
   Engine& engine_;
   UiMesh mesh_;
   bool installed_ = false;
-  unsigned program_ = 0, vao_ = 0, vbo_ = 0, ibo_ = 0;
+  std::unique_ptr<ShaderProgram> program_;
+  unsigned vao_ = 0, vbo_ = 0, ibo_ = 0;
   int uScreen_ = -1, uTexture_ = -1, uShade_ = -1, uEdge_ = -1, uOutlineWidth_ = -1, uOutlineColor_ = -1;
   bool failed_ = false;
 };

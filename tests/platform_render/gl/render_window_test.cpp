@@ -211,6 +211,34 @@ TEST_F(RenderWindowTest, ShadowsOnlyOnHighQualityAndTheyDarkenTheGround) {
   EXPECT_EQ(renderer_->glErrorCount(), 0);
 }
 
+// Low lights per vertex: on flat faces it must give the colours of the per-pixel path, sides lit
+// and shaded alike, fog included.
+TEST_F(RenderWindowTest, LowQualityVertexLightingMatchesThePerPixelLightingOfFlatFaces) {
+  Camera* cam = addCamera({-4, 4, -7}, {0, 1, 0});
+  addSun(Vec3{0.6f, -0.7f, 0.4f}.normalized(), LightShadows::None);
+  RenderSettings::current().fogStartDistance = 5;
+  RenderSettings::current().fogEndDistance = 40;
+  addMesh("Ground", makeGround(60), Color::hex(0x7cb35b), {0, 0, 0});
+  addMesh("Box", makeBox({2, 2, 2}), Color::hex(0xe0a030), {0, 1, 0});
+  const Vec3 spots[] = {{0, 1, -1.01f}, {-1.01f, 1, 0}, {0, 2.01f, 0}, {3, 0, 6}, {-10, 0, 25}};
+  QualitySettings::setLevel(QualitySettings::kMedium);
+  ShaderGlobals::setMaximumLOD(200);  // no specular: the terms both paths share
+  RgbaImage perPixel = frame();
+  QualitySettings::setLevel(QualitySettings::kLow);
+  RgbaImage perVertex = frame();
+  writePng(shotPath("vertex_lighting.png").string(), perVertex);
+  for (const Vec3& spot : spots) {
+    Rgb a = pixelAt(perPixel, cam->worldToScreenPoint(spot)), b = pixelAt(perVertex, cam->worldToScreenPoint(spot));
+    EXPECT_NEAR(a.r, b.r, 8) << spot.x << "," << spot.y << "," << spot.z;
+    EXPECT_NEAR(a.g, b.g, 8) << spot.x << "," << spot.y << "," << spot.z;
+    EXPECT_NEAR(a.b, b.b, 8) << spot.x << "," << spot.y << "," << spot.z;
+  }
+  // The faces still differ: the lighting is not flat.
+  Rgb front = pixelAt(perVertex, cam->worldToScreenPoint(spots[0])), side = pixelAt(perVertex, cam->worldToScreenPoint(spots[1]));
+  EXPECT_GT(std::abs(front.r - side.r) + std::abs(front.g - side.g), 20);
+  EXPECT_EQ(renderer_->glErrorCount(), 0);
+}
+
 TEST_F(RenderWindowTest, WorldBendMovesDistantGeometryAndZeroBendChangesNothing) {
   Camera* cam = addCamera({0, 3, -10}, {0, 1, 10});
   addSun(Vec3{0.3f, -1.0f, 0.5f}.normalized(), LightShadows::None);
@@ -323,11 +351,15 @@ TEST_F(RenderWindowTest, MeshChangedInPlaceIsRedrawnAfterMarkMeshChanged) {
   for (Color& c : mesh->colors) c = Color::hex(0xe03a2f);
   Vec3 front = cam->worldToScreenPoint({0, 1, -1});
   EXPECT_TRUE(reddish(pixelAt(frame(), front)));
+  // An unchanged mesh is not uploaded again, and a changed one once for both renderers.
+  frame();
+  EXPECT_EQ(renderer_->lastFrameStats().meshUploads, 0);
 
   for (Color& c : mesh->colors) c = Color::hex(0x2f5fe0);
   a->getComponent<MeshRenderer>()->markMeshChanged();
   Rgb now = pixelAt(frame(), front);
   EXPECT_TRUE(bluish(now)) << now.r << "," << now.g << "," << now.b;
+  EXPECT_EQ(renderer_->lastFrameStats().meshUploads, 1);
 }
 
 TEST_F(RenderWindowTest, RendererWithoutMaterialsDrawsPlainGrey) {
