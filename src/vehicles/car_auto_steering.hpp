@@ -69,6 +69,7 @@ class CarAutoSteering
   float RandomSteeringTime() const { return _randomSteeringTime; }
   std::int32_t CurrentMidlineIndex() const { return _currentMidlineIndex; }
   Vec3 RoadForward() const { return _roadForward; }
+  const Settings& settings() const { return _settings; }
 
  private:
   std::shared_ptr<CarEvents> _carEvents;
