@@ -98,6 +98,7 @@ void Transform::setParent(Transform* parent, bool keepWorldPlacement) {
   bool wasActive = owner_.activeInHierarchy();
   detachFromParent();
   parent_ = parent;
+  ++hierarchyVersion;
   if (parent_) parent_->children_.push_back(this);
   if (keepWorldPlacement) {
     if (parent_) {

@@ -1,6 +1,7 @@
 #pragma once
 // Placement of a scene object: local position, rotation and scale relative to its parent, world
 // values derived on demand. Any placement change sets `hasChanged` on the node and its subtree.
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -68,6 +69,8 @@ class Transform {
   Transform* find(std::string_view path) const;
 
   bool hasChanged = false;
+  // Counts parent changes of every transform: caches of what lies above an object compare it.
+  static inline std::uint64_t hierarchyVersion = 0;
 
  private:
   void markDirty();

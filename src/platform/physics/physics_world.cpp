@@ -15,6 +15,7 @@
 #include "platform/physics/body.hpp"
 #include "platform/physics/bullet_convert.hpp"
 #include "platform/physics/collider.hpp"
+#include "platform/physics/sweep_scratch.hpp"
 
 namespace roadvex::platform {
 
@@ -105,7 +106,8 @@ bool childPairAllowed(const btCollisionShape* s0, const btCollisionShape* s1) {
 }
 }  // namespace
 
-PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(&engine), parts_(std::make_unique<PhysicsWorldParts>()) {
+PhysicsWorld::PhysicsWorld(Engine& engine)
+    : engine_(&engine), parts_(std::make_unique<PhysicsWorldParts>()), sweep_(std::make_unique<SweepScratch>()) {
   // Bullet's own heap use counts with the rest of the process's (same malloc and free underneath,
   // so blocks from before the switch are freed correctly).
   btAlignedAllocSetCustom(&countedBulletAlloc, &std::free);

@@ -233,11 +233,22 @@ void PhysicsWorld::syncOwnObject(Collider& c) {
   world_->updateSingleAabb(c.ownObject_.get());
 }
 
+bool PhysicsWorld::bodiesResolved() const {
+  return !structureDirty_ && resolvedHierarchy_ == Transform::hierarchyVersion;
+}
+
+Body* PhysicsWorld::bodyOf(const Collider& c) const {
+  return bodiesResolved() && !c.shapeDirty_ ? c.body_ : findBodyFor(c);
+}
+
 void PhysicsWorld::syncTransforms() {
+  // Which body holds a collider changes only with the hierarchy or the set of live bodies.
+  const bool resolve = !bodiesResolved();
   structureDirty_ = false;
+  resolvedHierarchy_ = Transform::hierarchyVersion;
   for (std::size_t i = 0; i < colliders_.size(); ++i) {
     Collider& c = *colliders_[i];
-    Body* want = findBodyFor(c);
+    Body* want = resolve || c.shapeDirty_ ? findBodyFor(c) : c.body_;
     bool rebuild = c.shapeDirty_ || want != c.body_ || c.transform().lossyScale() != c.builtScale_ ||
                    (want != nullptr) != c.builtForBody_ || (c.shape_ && !c.inCompound_ && !c.ownObject_);
     if (!rebuild) continue;
