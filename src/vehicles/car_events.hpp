@@ -1,6 +1,8 @@
 #pragma once
 // The car's private event bus and the events its handlers exchange. Each event is a small object
 // made by its publisher, handed to the subscribers for one publish and then dropped.
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <typeindex>
@@ -180,6 +182,16 @@ class CarEvents {
   void TriggerEvent(const T& eventArgs) {
     auto* l = list<T>(false);
     if (!l || l->handlers.empty()) return;
+    // The list as it stands now (handlers may subscribe or unsubscribe meanwhile); a car's few
+    // handlers are copied onto the stack, so a publish allocates nothing.
+    constexpr std::size_t kInline = 16;
+    const std::size_t count = l->handlers.size();
+    if (count <= kInline) {
+      std::array<Handler<T>, kInline> snapshot;
+      std::copy(l->handlers.begin(), l->handlers.end(), snapshot.begin());
+      for (std::size_t i = 0; i < count; ++i) snapshot[i](eventArgs);
+      return;
+    }
     const std::vector<Handler<T>> snapshot = l->handlers;
     for (const auto& h : snapshot) h(eventArgs);
   }

@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 
-#include "platform/core/allocation_counter.hpp"
 
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
@@ -14,6 +13,7 @@
 #include "platform/core/scene_object.hpp"
 #include "platform/physics/body.hpp"
 #include "platform/physics/bullet_convert.hpp"
+#include "platform/physics/bullet_memory.hpp"
 #include "platform/physics/collider.hpp"
 #include "platform/physics/sweep_scratch.hpp"
 
@@ -23,11 +23,6 @@ using bullet::fromBt;
 using bullet::toBt;
 
 namespace {
-
-void* countedBulletAlloc(std::size_t size) {
-  AllocationCounter::countAllocation();
-  return std::malloc(size);
-}
 
 PhysicsWorld* g_current = nullptr;
 
@@ -108,9 +103,7 @@ bool childPairAllowed(const btCollisionShape* s0, const btCollisionShape* s1) {
 
 PhysicsWorld::PhysicsWorld(Engine& engine)
     : engine_(&engine), parts_(std::make_unique<PhysicsWorldParts>()), sweep_(std::make_unique<SweepScratch>()) {
-  // Bullet's own heap use counts with the rest of the process's (same malloc and free underneath,
-  // so blocks from before the switch are freed correctly).
-  btAlignedAllocSetCustom(&countedBulletAlloc, &std::free);
+  bullet::installMemory();
   world_ = &parts_->world;
   world_->setGravity(btVector3(0, 0, 0));  // each body gets its own gravity (useGravity)
   world_->getPairCache()->setOverlapFilterCallback(&parts_->filter);
