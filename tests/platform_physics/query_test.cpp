@@ -248,6 +248,19 @@ TEST_F(QueryTest, QueriesSeeMovedTransformsAfterSyncOrStep) {
   wall->transform().setPosition({0, 0, 6});
   ASSERT_TRUE(Physics::raycast({}, Vec3::forward(), 10, kAllLayers, hit));
   EXPECT_NEAR(hit.distance, 5.5f, 1e-3f);
+  // Moving or scaling what it hangs from moves and scales it too.
+  world->setAutoSyncTransforms(false);
+  SceneObject* holder = object("holder", {0, 0, 0});
+  wall->transform().setParent(&holder->transform(), true);
+  steps(1);
+  holder->transform().setPosition({0, 0, 2});
+  steps(1);
+  ASSERT_TRUE(Physics::raycast({}, Vec3::forward(), 10, kAllLayers, hit));
+  EXPECT_NEAR(hit.distance, 7.5f, 1e-3f);
+  holder->transform().setLocalScale({1, 1, 3});
+  steps(1);
+  ASSERT_TRUE(Physics::raycast({}, Vec3::forward(), 30, kAllLayers, hit));
+  EXPECT_NEAR(hit.distance, 2 + 6 * 3 - 1.5f, 1e-2f);  // centre at 20, half depth 1.5
 }
 
 TEST_F(QueryTest, WithoutAWorldQueriesFindNothing) {

@@ -9,6 +9,7 @@ namespace roadvex::platform {
 void Transform::markDirty() {
   hasChanged = true;
   dirty_ = true;
+  ++placementVersion_;
   for (Transform* c : children_) c->markDirty();
 }
 
