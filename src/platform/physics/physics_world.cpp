@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 
+#include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
 #include <btBulletDynamicsCommon.h>
@@ -83,6 +84,27 @@ struct PairFilter : btOverlapFilterCallback {
   }
 };
 
+// Narrow phase of a broadphase pair. Two colliders of their own (one of them a trigger: nothing
+// else pairs them) that layers or an ignore entry keep apart are not tested at all: a resting
+// obstacle's trigger on the road's surface mesh costs nothing. Their contact algorithm is still
+// made when the pair first comes, as Bullet would, so the contact manifolds (and with them the
+// solver's order) stay the same.
+void PhysicsWorld::nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+  auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+  auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+  Collider* c0 = asCollider(o0);
+  Collider* c1 = asCollider(o1);
+  if (c0 && c1 && c0->world() && !c0->world()->canCollide(*c0, *c1)) {
+    if (!pair.m_algorithm && dispatcher.needsCollision(o0, o1)) {
+      btCollisionObjectWrapper w0(nullptr, o0->getCollisionShape(), o0, o0->getWorldTransform(), -1, -1);
+      btCollisionObjectWrapper w1(nullptr, o1->getCollisionShape(), o1, o1->getWorldTransform(), -1, -1);
+      pair.m_algorithm = dispatcher.findAlgorithm(&w0, &w1, nullptr, BT_CONTACT_POINT_ALGORITHMS);
+    }
+    return;
+  }
+  btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
 struct PhysicsWorldParts {
   btDefaultCollisionConfiguration configuration;
   btCollisionDispatcher dispatcher{&configuration};
@@ -107,6 +129,7 @@ PhysicsWorld::PhysicsWorld(Engine& engine)
   world_ = &parts_->world;
   world_->setGravity(btVector3(0, 0, 0));  // each body gets its own gravity (useGravity)
   world_->getPairCache()->setOverlapFilterCallback(&parts_->filter);
+  parts_->dispatcher.setNearCallback(&PhysicsWorld::nearCallback);
   gCompoundChildShapePairCallback = &childPairAllowed;
   gCompoundCompoundChildShapePairCallback = &childPairAllowed;
   gContactAddedCallback = &contactAdded;

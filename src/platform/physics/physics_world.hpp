@@ -16,6 +16,9 @@
 #include "platform/physics/physics_types.hpp"
 
 class btDiscreteDynamicsWorld;
+class btCollisionDispatcher;
+struct btBroadphasePair;
+struct btDispatcherInfo;
 class btCollisionObject;
 class btBoxShape;
 class btTransform;
@@ -119,6 +122,7 @@ class PhysicsWorld : public EngineSystem {
   void syncBodyPlacement(Body& body);
   void syncOwnObject(Collider& collider);
 
+  static void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
   void applyPreStep(Body& body, float step);
   void writeBack(Body& body);
   void gatherPairs();
