@@ -70,7 +70,7 @@ void TrackInfo::CheckMidline(std::vector<Vec3>& aRoad) {
 const Vec3& TrackInfo::Point(std::int64_t i) const {
   const auto n = static_cast<std::int64_t>(midline.size());
   if (i < 0 || n == 0) throw std::out_of_range("midline index " + std::to_string(i) + " is out of range");
-  return midline[static_cast<std::size_t>(i % n)];
+  return midline[static_cast<std::size_t>(i < n ? i : i % n)];
 }
 
 bool TrackInfo::FindIndexOnRoad(std::int32_t& index, const Vec3& pos, std::int32_t maxSearch) const {
@@ -80,11 +80,12 @@ bool TrackInfo::FindIndexOnRoad(std::int32_t& index, const Vec3& pos, std::int32
   const std::int32_t limit = std::min(n, maxSearch);
   const float d0 = SquareDistanceXZ(Point(index), pos);
   if (d0 < threshold) {
+    float current = d0;
     for (std::int32_t k = 0; k < limit; ++k) {
-      if (SquareDistanceXZ(Point(static_cast<std::int64_t>(index) + 1), pos) < SquareDistanceXZ(Point(index), pos))
-        ++index;
-      else
-        break;
+      const float next = SquareDistanceXZ(Point(static_cast<std::int64_t>(index) + 1), pos);
+      if (!(next < current)) break;
+      ++index;
+      current = next;
     }
   } else {
     index -= 10;

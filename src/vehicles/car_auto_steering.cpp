@@ -1,5 +1,6 @@
 #include "vehicles/car_auto_steering.hpp"
 
+#include <array>
 #include <span>
 
 #include "platform/core/engine_random.hpp"
@@ -57,15 +58,17 @@ void CarAutoSteering::CheckForVehicles() {
   const Vec3 right = _carTransform->right();
   const Vec3 pos = _carTransform->position();
   _origins = {pos - right * _settings.raySpacing, pos, pos + right * _settings.raySpacing};
+  std::array<Vec3, kLanes> starts;
+  for (std::size_t lane = 0; lane < starts.size(); ++lane) starts[lane] = _origins[lane] + forward * _settings.rayOriginOffset;
+  std::array<int, kLanes> counts{};
+  Physics::boxSweepAllMany(starts, _boxHalfExtents, forward, _settings.collisionDistance, _settings.carLayerMask,
+                           hitResults, counts);
   _hitDetected = false;
   float best = _settings.collisionDistance;
   float side = 0.0f;
-  for (const Vec3& origin : _origins) {
-    const int n = Physics::boxSweepAll(origin + forward * _settings.rayOriginOffset, _boxHalfExtents, forward,
-                                       _settings.collisionDistance, _settings.carLayerMask,
-                                       std::span<roadvex::platform::RaycastHit>(hitResults));
-    for (int i = 0; i < n; ++i) {
-      const auto& hit = hitResults[static_cast<std::size_t>(i)];
+  for (std::size_t lane = 0; lane < starts.size(); ++lane) {
+    for (int i = 0; i < counts[lane]; ++i) {
+      const auto& hit = hitResults[lane * kMaxHits + static_cast<std::size_t>(i)];
       _hitDetected = true;
       if (hit.distance < best) {
         best = hit.distance;

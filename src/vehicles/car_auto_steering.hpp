@@ -1,5 +1,5 @@
 #pragma once
-// Steering for the computer's cars: sweeps three boxes ahead every physics step and steers away
+// Steering for the computer's cars: sweeps three boxes ahead every physics step (one batch) and steers away
 // from the nearest car in front; while nothing is in front it weaves at random intervals toward
 // the midline a few points ahead. Raises the same steering events as the player's finger.
 #include <array>
@@ -43,9 +43,11 @@ class CarAutoSteering
  public:
   using Settings = CarAutoSteeringSettings;
   static constexpr int kMaxHits = 10;
+  static constexpr int kLanes = 3;
 
   roadvex::platform::Ref<roadvex::platform::Body> Body;
-  std::array<roadvex::platform::RaycastHit, kMaxHits> hitResults{};
+  // The hits of the last sweeps: kMaxHits per lane, left, middle and right.
+  std::array<roadvex::platform::RaycastHit, kLanes * kMaxHits> hitResults{};
 
   void InjectProperty(std::shared_ptr<CarEvents> carEvents, std::shared_ptr<TrackInfo> trackInfo,
                       roadvex::platform::Body* body, Settings settings) override;
@@ -69,6 +71,7 @@ class CarAutoSteering
   float RandomSteeringTime() const { return _randomSteeringTime; }
   std::int32_t CurrentMidlineIndex() const { return _currentMidlineIndex; }
   Vec3 RoadForward() const { return _roadForward; }
+  const Settings& settings() const { return _settings; }
 
  private:
   std::shared_ptr<CarEvents> _carEvents;
@@ -82,7 +85,7 @@ class CarAutoSteering
   bool _hitDetected = false;
   bool _isAvoidingCar = false;
   Vec3 _boxHalfExtents{};
-  std::array<Vec3, 3> _origins{};
+  std::array<Vec3, kLanes> _origins{};
   bool _isRandomlySteering = false;
   float _timeSinceLastRandomSteering = 0.0f;
   float _randomSteeringDelay = 0.0f;

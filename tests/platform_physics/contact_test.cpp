@@ -156,6 +156,26 @@ TEST_F(ContactTest, IgnoredPairsAndDisabledLayersNeverCollide) {
   }
 }
 
+// A pair the layer matrix keeps apart stays in the broadphase: switched back on, it meets at once
+// (here a resting obstacle's trigger on a static plate, neither of them moving).
+TEST_F(ContactTest, LayerPairSwitchedBackOnMeetsWithoutMoving) {
+  box(object("plate", {0, -0.5f, 0}, 6), {10, 1, 10});
+  SceneObject* cone = object("cone", {0, 0.4f, 0}, 13);
+  body(cone)->setIsKinematic(true);
+  box(cone, {0.5f, 1, 0.5f})->setIsTrigger(true);
+  auto* rec = cone->addComponent<Recorder>();
+  world->setLayerCollision(6, 13, false);
+  steps(5);
+  EXPECT_TRUE(rec->triggerEnters.empty());
+  world->setLayerCollision(6, 13, true);
+  steps(1);
+  ASSERT_EQ(rec->triggerEnters.size(), 1u);
+  EXPECT_EQ(rec->triggerEnters[0]->object().name(), "plate");
+  world->setLayerCollision(6, 13, false);
+  steps(1);
+  EXPECT_EQ(rec->triggerExits.size(), 1u);
+}
+
 // The ignore entry works per collider, also for a collider deep inside a compound body.
 TEST_F(ContactTest, IgnoreCollisionOfOneChildColliderOnly) {
   SceneObject* car = object("car", {0, 0, 0});

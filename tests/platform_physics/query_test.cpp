@@ -91,6 +91,69 @@ TEST_F(QueryTest, SweepStartingInsideAColliderReportsItAtDistanceZero) {
   EXPECT_EQ(Physics::boxSweepAll({0, 0, 1.5f}, {0.5f, 0.5f, 0.5f}, Vec3::forward(), 10, layerBit(2), hits), 1);
 }
 
+TEST_F(QueryTest, BatchOfSweepsFindsWhatEachSweepFindsAlone) {
+  // Cars as bodies with a child collider (compound), a static box, one overlapping a start, one
+  // on another layer, and more targets than a lane's buffer holds.
+  for (int i = 0; i < 14; ++i) {
+    SceneObject* car = object("car" + std::to_string(i), {static_cast<float>(i % 5) - 2.0f, 0, 3.0f + 1.5f * i}, 2);
+    body(car, 1);
+    SceneObject* model = engine->createObject("model", &car->transform());
+    model->setLayer(2);
+    model->transform().setLocalPosition({0.2f, 0, 0});
+    box(model, {0.8f, 1, 1.2f});
+  }
+  box(object("wall", {1, 0, 12}, 2), {1, 2, 0.5f});
+  boxBody("otherLayer", {0, 0, 6}, 1, 3);
+  const std::array<Vec3, 3> starts{Vec3{-1, 0, 0}, Vec3{0, 0, 4.2f}, Vec3{1, 0, 0.5f}};
+  for (float length : {0.0f, 4.0f, 30.0f}) {
+    std::array<RaycastHit, 3 * 5> batch;
+    std::array<int, 3> counts{};
+    Physics::boxSweepAllMany(starts, {0.5f, 0.5f, 0.5f}, Vec3::forward(), length, layerBit(2), batch, counts);
+    for (std::size_t lane = 0; lane < starts.size(); ++lane) {
+      std::array<RaycastHit, 5> alone;
+      const int n = Physics::boxSweepAll(starts[lane], {0.5f, 0.5f, 0.5f}, Vec3::forward(), length, layerBit(2), alone);
+      ASSERT_EQ(counts[lane], n) << "lane " << lane << ", length " << length;
+      for (int i = 0; i < n; ++i) {
+        const RaycastHit& h = batch[lane * 5 + static_cast<std::size_t>(i)];
+        EXPECT_EQ(h.collider, alone[i].collider);
+        EXPECT_EQ(h.body, alone[i].body);
+        EXPECT_EQ(h.distance, alone[i].distance);
+        EXPECT_EQ(h.point, alone[i].point);
+      }
+    }
+  }
+  // The middle lane starts inside car1 (its box spans z 3.9 to 5.1): it comes first, at distance 0.
+  std::array<RaycastHit, 3 * 5> batch;
+  std::array<int, 3> counts{};
+  Physics::boxSweepAllMany(starts, {0.5f, 0.5f, 0.5f}, Vec3::forward(), 30, layerBit(2), batch, counts);
+  ASSERT_GT(counts[1], 1);
+  EXPECT_EQ(batch[5].distance, 0.0f);
+  EXPECT_EQ(batch[5].body->object().name(), "car1");
+  EXPECT_EQ(counts[0], 5);  // a full lane keeps its five nearest
+}
+
+TEST_F(QueryTest, ColliderFollowsItsObjectIntoAndOutOfABody) {
+  SceneObject* car = object("car", {0, 0, 10}, 2);
+  Body* b = body(car, 1);
+  SceneObject* loose = object("loose", {0, 0, 10}, 2);
+  BoxCollider* c = box(loose);
+  std::array<RaycastHit, 4> hits;
+  ASSERT_EQ(Physics::boxSweepAll({0, 0, 0}, {0.5f, 0.5f, 0.5f}, Vec3::forward(), 20, layerBit(2), hits), 1);
+  EXPECT_EQ(hits[0].body, nullptr);
+  EXPECT_EQ(c->attachedBody(), nullptr);
+  // Moved under the body: the next step builds it into the body's shape.
+  loose->transform().setParent(&car->transform(), true);
+  steps(1);
+  EXPECT_EQ(c->attachedBody(), b);
+  ASSERT_EQ(Physics::boxSweepAll({0, 0, 0}, {0.5f, 0.5f, 0.5f}, Vec3::forward(), 20, layerBit(2), hits), 1);
+  EXPECT_EQ(hits[0].body, b);
+  // And out again.
+  loose->transform().setParent(nullptr, true);
+  steps(1);
+  EXPECT_EQ(c->attachedBody(), nullptr);
+  EXPECT_TRUE(b->colliders().empty());
+}
+
 TEST_F(QueryTest, TriggersAreLeftOutOfQueriesUnlessAsked) {
   BoxCollider* zone = box(object("zone", {0, 0, 5}), {2, 2, 2});
   zone->setIsTrigger(true);
@@ -185,6 +248,19 @@ TEST_F(QueryTest, QueriesSeeMovedTransformsAfterSyncOrStep) {
   wall->transform().setPosition({0, 0, 6});
   ASSERT_TRUE(Physics::raycast({}, Vec3::forward(), 10, kAllLayers, hit));
   EXPECT_NEAR(hit.distance, 5.5f, 1e-3f);
+  // Moving or scaling what it hangs from moves and scales it too.
+  world->setAutoSyncTransforms(false);
+  SceneObject* holder = object("holder", {0, 0, 0});
+  wall->transform().setParent(&holder->transform(), true);
+  steps(1);
+  holder->transform().setPosition({0, 0, 2});
+  steps(1);
+  ASSERT_TRUE(Physics::raycast({}, Vec3::forward(), 10, kAllLayers, hit));
+  EXPECT_NEAR(hit.distance, 7.5f, 1e-3f);
+  holder->transform().setLocalScale({1, 1, 3});
+  steps(1);
+  ASSERT_TRUE(Physics::raycast({}, Vec3::forward(), 30, kAllLayers, hit));
+  EXPECT_NEAR(hit.distance, 2 + 6 * 3 - 1.5f, 1e-2f);  // centre at 20, half depth 1.5
 }
 
 TEST_F(QueryTest, WithoutAWorldQueriesFindNothing) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/allocation_counter.hpp"
 #include "vehicles/car_events.hpp"
 
 using namespace Kelvaro::Roadvex;
@@ -111,4 +112,29 @@ TEST(CarEventsTest, EventsCarryTheirFields) {
   EXPECT_FLOAT_EQ(MovementDecreaseEvent(2.0f).SpeedDecrease(), 2.0f);
   EXPECT_STREQ(CarTypeName(CarType::NPC), "NPC");
   EXPECT_STREQ(CarTypeName(static_cast<CarType>(7)), "7");
+}
+
+TEST(CarEventsTest, LongListsAreSnapshotTooAndShortOnesPublishWithoutAllocating) {
+  std::vector<std::string> log;
+  log.reserve(64);
+  CarEvents bus;
+  std::vector<Listener> many(20, Listener{&log, "m", &bus});
+  for (auto& l : many) bus.Subscribe<&Listener::OnMove>(&l);
+  Listener leaver{&log, "l", &bus};
+  bus.Subscribe<&Listener::OnMoveLeave>(&leaver);
+  bus.TriggerEvent(MoveInputEvent(1));
+  EXPECT_EQ(log.size(), 21u);
+  EXPECT_EQ(log.back(), "l:leave");
+  log.clear();
+  bus.TriggerEvent(MoveInputEvent(2));
+  EXPECT_EQ(log.size(), 20u);
+
+  CarEvents small;
+  Listener a{&log, "a"};
+  for (int i = 0; i < 3; ++i) small.Subscribe<&Listener::OnStart>(&a);
+  log.clear();
+  const std::uint64_t before = roadvex::platform::AllocationCounter::count();
+  small.TriggerEvent(StartMidlineIndexEvent(1));
+  EXPECT_EQ(roadvex::platform::AllocationCounter::count(), before);  // short log strings live inline
+  EXPECT_EQ(log.size(), 3u);
 }

@@ -9,6 +9,7 @@ namespace roadvex::platform {
 void Transform::markDirty() {
   hasChanged = true;
   dirty_ = true;
+  ++placementVersion_;
   for (Transform* c : children_) c->markDirty();
 }
 
@@ -98,6 +99,7 @@ void Transform::setParent(Transform* parent, bool keepWorldPlacement) {
   bool wasActive = owner_.activeInHierarchy();
   detachFromParent();
   parent_ = parent;
+  ++hierarchyVersion;
   if (parent_) parent_->children_.push_back(this);
   SceneObject::noteHierarchyChange();
   owner_.refreshActivity();

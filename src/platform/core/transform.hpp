@@ -1,6 +1,7 @@
 #pragma once
 // Placement of a scene object: local position, rotation and scale relative to its parent, world
 // values derived on demand. Any placement change sets `hasChanged` on the node and its subtree.
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -68,6 +69,11 @@ class Transform {
   Transform* find(std::string_view path) const;
 
   bool hasChanged = false;
+  // Counts placement changes of this transform, its ancestors included (caches of world
+  // placements compare it).
+  std::uint64_t placementVersion() const { return placementVersion_; }
+  // Counts parent changes of every transform: caches of what lies above an object compare it.
+  static inline std::uint64_t hierarchyVersion = 0;
 
  private:
   void markDirty();
@@ -82,6 +88,7 @@ class Transform {
   mutable Mat4 world_;
   mutable Quat worldRotation_;
   mutable bool dirty_ = true;
+  std::uint64_t placementVersion_ = 0;
 
   friend class SceneObject;
   friend class Engine;

@@ -38,7 +38,7 @@ void Collider::markShapeDirty() {
 
 Body* Collider::attachedBody() const {
   if (body_) return body_;
-  return world_ ? world_->findBodyFor(*this) : nullptr;
+  return world_ ? world_->bodyOf(*this) : nullptr;
 }
 
 SceneObject& Collider::ownerObject() const {

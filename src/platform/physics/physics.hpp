@@ -31,6 +31,12 @@ class Physics {
   // distance 0. At most hits.size() hits, nearest first; returns the count.
   static int boxSweepAll(const Vec3& center, const Vec3& halfExtents, const Vec3& direction, float maxDistance,
                          std::uint32_t layerMask, std::span<RaycastHit> hits);
+  // Sweeps of one box from several centres along the same direction, as boxSweepAll from each in
+  // turn, with one walk of the broadphase for all: sweep i fills the i-th of centers.size() equal
+  // parts of `hits` and sets counts[i].
+  static void boxSweepAllMany(std::span<const Vec3> centers, const Vec3& halfExtents, const Vec3& direction,
+                              float maxDistance, std::uint32_t layerMask, std::span<RaycastHit> hits,
+                              std::span<int> counts);
   // Colliders touching or inside the sphere, at most out.size(); returns the count.
   static int overlapSphere(const Vec3& center, float radius, std::uint32_t layerMask, std::span<Collider*> out);
 };

@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
-#include "platform/core/allocation_counter.hpp"
 
+#include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
 #include <btBulletDynamicsCommon.h>
@@ -14,7 +14,9 @@
 #include "platform/core/scene_object.hpp"
 #include "platform/physics/body.hpp"
 #include "platform/physics/bullet_convert.hpp"
+#include "platform/physics/bullet_memory.hpp"
 #include "platform/physics/collider.hpp"
+#include "platform/physics/sweep_scratch.hpp"
 
 namespace roadvex::platform {
 
@@ -22,11 +24,6 @@ using bullet::fromBt;
 using bullet::toBt;
 
 namespace {
-
-void* countedBulletAlloc(std::size_t size) {
-  AllocationCounter::countAllocation();
-  return std::malloc(size);
-}
 
 PhysicsWorld* g_current = nullptr;
 
@@ -87,6 +84,27 @@ struct PairFilter : btOverlapFilterCallback {
   }
 };
 
+// Narrow phase of a broadphase pair. Two colliders of their own (one of them a trigger: nothing
+// else pairs them) that layers or an ignore entry keep apart are not tested at all: a resting
+// obstacle's trigger on the road's surface mesh costs nothing. Their contact algorithm is still
+// made when the pair first comes, as Bullet would, so the contact manifolds (and with them the
+// solver's order) stay the same.
+void PhysicsWorld::nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+  auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+  auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+  Collider* c0 = asCollider(o0);
+  Collider* c1 = asCollider(o1);
+  if (c0 && c1 && c0->world() && !c0->world()->canCollide(*c0, *c1)) {
+    if (!pair.m_algorithm && dispatcher.needsCollision(o0, o1)) {
+      btCollisionObjectWrapper w0(nullptr, o0->getCollisionShape(), o0, o0->getWorldTransform(), -1, -1);
+      btCollisionObjectWrapper w1(nullptr, o1->getCollisionShape(), o1, o1->getWorldTransform(), -1, -1);
+      pair.m_algorithm = dispatcher.findAlgorithm(&w0, &w1, nullptr, BT_CONTACT_POINT_ALGORITHMS);
+    }
+    return;
+  }
+  btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
 struct PhysicsWorldParts {
   btDefaultCollisionConfiguration configuration;
   btCollisionDispatcher dispatcher{&configuration};
@@ -105,13 +123,13 @@ bool childPairAllowed(const btCollisionShape* s0, const btCollisionShape* s1) {
 }
 }  // namespace
 
-PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(&engine), parts_(std::make_unique<PhysicsWorldParts>()) {
-  // Bullet's own heap use counts with the rest of the process's (same malloc and free underneath,
-  // so blocks from before the switch are freed correctly).
-  btAlignedAllocSetCustom(&countedBulletAlloc, &std::free);
+PhysicsWorld::PhysicsWorld(Engine& engine)
+    : engine_(&engine), parts_(std::make_unique<PhysicsWorldParts>()), sweep_(std::make_unique<SweepScratch>()) {
+  bullet::installMemory();
   world_ = &parts_->world;
   world_->setGravity(btVector3(0, 0, 0));  // each body gets its own gravity (useGravity)
   world_->getPairCache()->setOverlapFilterCallback(&parts_->filter);
+  parts_->dispatcher.setNearCallback(&PhysicsWorld::nearCallback);
   gCompoundChildShapePairCallback = &childPairAllowed;
   gCompoundCompoundChildShapePairCallback = &childPairAllowed;
   gContactAddedCallback = &contactAdded;

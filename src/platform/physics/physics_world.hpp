@@ -16,14 +16,23 @@
 #include "platform/physics/physics_types.hpp"
 
 class btDiscreteDynamicsWorld;
+class btCollisionDispatcher;
+struct btBroadphasePair;
+struct btDispatcherInfo;
 class btCollisionObject;
+class btBoxShape;
+class btTransform;
 struct btBroadphaseProxy;
+struct btDbvtAabbMm;
 
 namespace roadvex::platform {
 
 class Body;
 class Collider;
 struct PhysicsWorldParts;
+namespace query {
+struct HitBuffer;
+}
 
 class PhysicsWorld : public EngineSystem {
  public:
@@ -63,6 +72,8 @@ class PhysicsWorld : public EngineSystem {
                  std::span<RaycastHit> hits);
   int boxSweepAll(const Vec3& center, const Vec3& halfExtents, const Vec3& direction, float maxDistance,
                   std::uint32_t layerMask, std::span<RaycastHit> hits);
+  void boxSweepAllMany(std::span<const Vec3> centers, const Vec3& halfExtents, const Vec3& direction, float maxDistance,
+                       std::uint32_t layerMask, std::span<RaycastHit> hits, std::span<int> counts);
   int overlapSphere(const Vec3& center, float radius, std::uint32_t layerMask, std::span<Collider*> out);
 
   // Whether a query with this mask reports the collider (layer bit, trigger rule).
@@ -102,18 +113,28 @@ class PhysicsWorld : public EngineSystem {
   void dropAllCachedContacts();
 
   Body* findBodyFor(const Collider& collider) const;
+  // The body of a collider, from the last sync while neither the hierarchy nor the bodies changed.
+  Body* bodyOf(const Collider& collider) const;
+  bool bodiesResolved() const;
   void detachCollider(Collider& collider);
   void attachCollider(Collider& collider, Body* body);
   void rebuildBody(Body& body);
   void syncBodyPlacement(Body& body);
   void syncOwnObject(Collider& collider);
 
+  static void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
   void applyPreStep(Body& body, float step);
   void writeBack(Body& body);
   void gatherPairs();
   void deliverEvents();
   void deliver(Collider& self, Collider& other, const ActivePair& pair, bool selfIsA, int kind);
   Collider* colliderOf(const btCollisionObject* object, int childIndex) const;
+  // Box sweeps (box_sweeps.cpp): the broadphase's candidates for a batch, the sweep of one box.
+  void gatherSweepCandidates(const btDbvtAabbMm& bounds, std::uint32_t layerMask);
+  template <class Visit>
+  void overlapsOfBox(const btCollisionObject& probe, const btCollisionObject& object, Visit visit);
+  void sweepBox(const btBoxShape& box, const btTransform& from, const btTransform& to, float length,
+                std::uint32_t layerMask, query::HitBuffer& buffer);
   void syncIfNeeded() {
     if (structureDirty_ || autoSync_) syncTransforms();
   }
@@ -128,6 +149,7 @@ class PhysicsWorld : public EngineSystem {
   bool queriesHitTriggers_ = false;
   bool autoSync_ = false;
   bool structureDirty_ = true;
+  std::uint64_t resolvedHierarchy_ = ~std::uint64_t{0};  // Transform::hierarchyVersion at the last sync
   std::vector<Body*> bodies_;
   std::vector<Collider*> colliders_;
   std::vector<std::pair<std::uint64_t, std::uint64_t>> ignored_;  // sorted, first < second
@@ -139,6 +161,8 @@ class PhysicsWorld : public EngineSystem {
     int kind;
   };
   std::vector<PendingEvent> events_;
+  struct SweepScratch;  // buffers kept from one sweep to the next
+  std::unique_ptr<SweepScratch> sweep_;
 };
 
 }  // namespace roadvex::platform

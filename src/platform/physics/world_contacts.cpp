@@ -147,6 +147,27 @@ void PhysicsWorld::deliver(Collider& self, Collider& other, const ActivePair& pa
     contact.relativeVelocity = velocity(selfBody) - velocity(otherBody);
   }
 
+  // One call of one listener; the guard's function holds a single pointer to it (no heap).
+  struct Call {
+    ContactListener* listener;
+    Collider& other;
+    const Contact& contact;
+    bool trigger;
+    int kind;
+    void operator()() const {
+      if (trigger) {
+        if (kind == kEnter) listener->onTriggerEnter(other);
+        else if (kind == kExit) listener->onTriggerExit(other);
+      } else if (kind == kEnter) {
+        listener->onContactEnter(contact);
+      } else if (kind == kStay) {
+        listener->onContactStay(contact);
+      } else {
+        listener->onContactExit(contact);
+      }
+    }
+  };
+
   SceneObject* targets[2] = {&self.ownerObject(), &self.object()};
   const int targetCount = targets[0] == targets[1] ? 1 : 2;
   for (int t = 0; t < targetCount; ++t) {
@@ -160,18 +181,8 @@ void PhysicsWorld::deliver(Collider& self, Collider& other, const ActivePair& pa
       if (c->isDestroyed() || !c->isActiveAndEnabled()) continue;
       auto* l = componentAs<ContactListener>(c);
       if (!l) continue;
-      Engine::guard("contact callback", [&] {
-        if (pair.trigger) {
-          if (kind == kEnter) l->onTriggerEnter(other);
-          else if (kind == kExit) l->onTriggerExit(other);
-        } else if (kind == kEnter) {
-          l->onContactEnter(contact);
-        } else if (kind == kStay) {
-          l->onContactStay(contact);
-        } else {
-          l->onContactExit(contact);
-        }
-      });
+      const Call call{l, other, contact, pair.trigger, kind};
+      Engine::guard("contact callback", [&call] { call(); });
     }
   }
 }

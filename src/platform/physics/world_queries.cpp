@@ -12,53 +12,16 @@
 #include "platform/physics/collider.hpp"
 #include "platform/physics/physics.hpp"
 #include "platform/physics/physics_world.hpp"
+#include "platform/physics/query_hits.hpp"
 
 namespace roadvex::platform {
 
 using bullet::fromBt;
 using bullet::toBt;
-
-namespace {
-
-constexpr float kFarthest = 1.0e6f;
-// Added around a query box before asking the broadphase: more than any collision margin.
-constexpr float kCandidateSlack = 0.1f;
-
-float clampDistance(float d) { return std::isfinite(d) ? std::min(d, kFarthest) : kFarthest; }
-
-// Buffer of hits keeping, per collider, its nearest hit and overall the nearest hits.
-struct HitBuffer {
-  std::span<RaycastHit> hits;
-  int count = 0;
-
-  void offer(const RaycastHit& h) {
-    for (int i = 0; i < count; ++i)
-      if (hits[i].collider == h.collider) {
-        if (h.distance < hits[i].distance) hits[i] = h;
-        return;
-      }
-    if (count < static_cast<int>(hits.size())) {
-      hits[count++] = h;
-      return;
-    }
-    if (hits.empty()) return;
-    auto farthest = std::max_element(hits.begin(), hits.begin() + count,
-                                     [](const RaycastHit& x, const RaycastHit& y) { return x.distance < y.distance; });
-    if (h.distance < farthest->distance) *farthest = h;
-  }
-  int finish() {
-    std::sort(hits.begin(), hits.begin() + count,
-              [](const RaycastHit& x, const RaycastHit& y) { return x.distance < y.distance; });
-    return count;
-  }
-};
-
-Vec3 worldNormal(const btCollisionObject* o, const btVector3& n, bool inWorld) {
-  btVector3 w = inWorld ? n : o->getWorldTransform().getBasis() * n;
-  return fromBt(w).normalized();
-}
-
-}  // namespace
+using query::clampDistance;
+using query::HitBuffer;
+using query::kCandidateSlack;
+using query::worldNormal;
 
 bool PhysicsWorld::passesQuery(const Collider* c, std::uint32_t mask) const {
   return c && (layerBit(c->object().layer()) & mask) != 0 && (queriesHitTriggers_ || !c->isTrigger());
@@ -165,56 +128,6 @@ bool PhysicsWorld::anyCandidateIn(const Vec3& from, const Vec3& to, const Vec3& 
   cb.mask = layerMask;
   world_->getBroadphase()->aabbTest(toBt(Vec3::min(from, to) - reach), toBt(Vec3::max(from, to) + reach), cb);
   return cb.found;
-}
-
-int PhysicsWorld::boxSweepAll(const Vec3& center, const Vec3& halfExtents, const Vec3& direction, float maxDistance,
-                              std::uint32_t layerMask, std::span<RaycastHit> hits) {
-  if (hits.empty()) return 0;
-  syncIfNeeded();
-  Vec3 half{std::fabs(halfExtents.x), std::fabs(halfExtents.y), std::fabs(halfExtents.z)};
-  btBoxShape box(toBt(half));
-  box.setMargin(std::min({half.x, half.y, half.z, box.getMargin()}));
-  Vec3 dir = direction.normalized();
-  HitBuffer buffer{hits};
-  const bool sweeps = dir != Vec3{} && maxDistance > 0;
-  const float length = sweeps ? clampDistance(maxDistance) : 0.0f;
-  // Both tests below only look at what the broadphase finds in the box's path; most sweeps (a car
-  // looking down an empty road) find nothing there, so ask the broadphase once first.
-  if (!anyCandidateIn(center, center + dir * length, half, layerMask)) return 0;
-
-  // Colliders the box already overlaps where it starts.
-  btCollisionObject probe;
-  probe.setCollisionShape(&box);
-  probe.setWorldTransform(bullet::pose(center, Quat::identity()));
-  auto overlaps = overlapCallback(this, layerMask, &probe, [&](Collider* c, const Vec3& point) {
-    if (passesQuery(c, layerMask)) buffer.offer({point, -dir, 0.0f, c, c->attachedBody()});
-  });
-  world_->contactTest(&probe, overlaps);
-
-  if (sweeps) {
-    struct Callback : btCollisionWorld::ConvexResultCallback {
-      const PhysicsWorld* world;
-      std::uint32_t mask;
-      HitBuffer* buffer;
-      float length;
-      bool needsCollision(btBroadphaseProxy* proxy) const override { return world->mayPassQuery(proxy, mask); }
-      btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
-        int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        Collider* c = world->colliderOf(r.m_hitCollisionObject, child);
-        if (!world->passesQuery(c, mask)) return m_closestHitFraction;
-        buffer->offer({fromBt(r.m_hitPointLocal), worldNormal(r.m_hitCollisionObject, r.m_hitNormalLocal, normalInWorld),
-                       r.m_hitFraction * length, c, c->attachedBody()});
-        return m_closestHitFraction;
-      }
-    } cb;
-    cb.world = this;
-    cb.mask = layerMask;
-    cb.buffer = &buffer;
-    cb.length = length;
-    world_->convexSweepTest(&box, bullet::pose(center, Quat::identity()),
-                            bullet::pose(center + dir * length, Quat::identity()), cb);
-  }
-  return buffer.finish();
 }
 
 int PhysicsWorld::overlapSphere(const Vec3& center, float radius, std::uint32_t layerMask, std::span<Collider*> out) {

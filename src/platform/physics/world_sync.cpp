@@ -233,11 +233,24 @@ void PhysicsWorld::syncOwnObject(Collider& c) {
   world_->updateSingleAabb(c.ownObject_.get());
 }
 
+bool PhysicsWorld::bodiesResolved() const {
+  return !structureDirty_ && resolvedHierarchy_ == Transform::hierarchyVersion;
+}
+
+Body* PhysicsWorld::bodyOf(const Collider& c) const {
+  return bodiesResolved() && !c.shapeDirty_ ? c.body_ : findBodyFor(c);
+}
+
 void PhysicsWorld::syncTransforms() {
+  // Which body holds a collider changes only with the hierarchy or the set of live bodies.
+  const bool resolve = !bodiesResolved();
   structureDirty_ = false;
+  resolvedHierarchy_ = Transform::hierarchyVersion;
   for (std::size_t i = 0; i < colliders_.size(); ++i) {
     Collider& c = *colliders_[i];
-    Body* want = findBodyFor(c);
+    // Nothing on or above it moved, scaled or changed hands since it was last taken over.
+    if (!resolve && !c.shapeDirty_ && c.syncedPlacement_ == c.transform().placementVersion()) continue;
+    Body* want = resolve || c.shapeDirty_ ? findBodyFor(c) : c.body_;
     bool rebuild = c.shapeDirty_ || want != c.body_ || c.transform().lossyScale() != c.builtScale_ ||
                    (want != nullptr) != c.builtForBody_ || (c.shape_ && !c.inCompound_ && !c.ownObject_);
     if (!rebuild) continue;
@@ -248,8 +261,13 @@ void PhysicsWorld::syncTransforms() {
     if (b->compoundDirty_ || !b->inWorld_) rebuildBody(*b);
     syncBodyPlacement(*b);
   }
-  for (Collider* c : colliders_)
-    if (c->ownObject_) syncOwnObject(*c);
+  for (Collider* c : colliders_) {
+    if (!c->ownObject_) continue;
+    const std::uint64_t placement = c->transform().placementVersion();
+    if (placement == c->syncedPlacement_) continue;
+    syncOwnObject(*c);
+    c->syncedPlacement_ = placement;
+  }
 }
 
 }  // namespace roadvex::platform
