@@ -4,6 +4,8 @@
 // (the cars' handlers, their sweeps) and the physics world's step.
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
 #include "game_level.hpp"
 #include "platform/core/engine.hpp"
 #include "vehicles/car.hpp"
@@ -19,10 +21,10 @@ void BM_CarsOneStep(benchmark::State& state) {
     state.SkipWithError("no level started");
     return;
   }
-  const auto cars = level.engine().findComponents<Car>().size();
+  const std::vector<Car*> cars = level.engine().findComponents<Car>();
   for (auto _ : state) state.SetIterationTime(level.step());
-  state.counters["cars"] = static_cast<double>(cars);
-  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(cars));
+  state.counters["cars"] = static_cast<double>(cars.size());
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(cars.size()));
 }
 // 15 s of play, well inside the level (about 21 s under the bot).
 BENCHMARK(BM_CarsOneStep)->Iterations(750)->UseManualTime()->Unit(benchmark::kMicrosecond);

@@ -132,6 +132,7 @@ TEST(CarEventsTest, LongListsAreSnapshotTooAndShortOnesPublishWithoutAllocating)
   CarEvents small;
   Listener a{&log, "a"};
   for (int i = 0; i < 3; ++i) small.Subscribe<&Listener::OnStart>(&a);
+  small.TriggerEvent(StartMidlineIndexEvent(0));  // the first publish sizes the snapshot buffer
   log.clear();
   const std::uint64_t before = roadvex::platform::AllocationCounter::count();
   small.TriggerEvent(StartMidlineIndexEvent(1));
