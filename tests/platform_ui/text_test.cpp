@@ -143,6 +143,57 @@ TEST_F(UiTest, AutoSizePicksTheLargestSizeThatFits) {
   EXPECT_EQ(label->resolvedFontSize(), 10) << "never below the minimum";
 }
 
+// The layout a label draws is kept between frames; each input it depends on must make it anew.
+TEST_F(UiTest, ALabelsKeptLayoutFollowsEveryInputOfIt) {
+  Canvas* cv = canvas();
+  TextLabel* label = Ui::createLabel("label", cv->transform(), "Tap to start", 40);
+  label->rectTransform()->setSizeDelta({400, 120});
+  Ui::updateLayout(engine());
+  UiMesh mesh;
+  label->populate(mesh, 1);
+  const std::uint64_t made = label->layoutCount();
+  label->populate(mesh, 1);
+  label->color = Color::hex(0xFF0000);
+  label->alignment = TextAnchor::UpperLeft;
+  label->populate(mesh, 1);
+  EXPECT_EQ(label->layoutCount(), made) << "nothing the layout depends on changed";
+
+  struct Change {
+    const char* what;
+    void (*apply)(TextLabel&);
+  };
+  const Change changes[] = {
+      {"text", [](TextLabel& l) { l.text = "Tap to start again"; }},
+      {"text of the same length", [](TextLabel& l) { l.text = "Tap to stArt again"; }},
+      {"font size", [](TextLabel& l) { l.fontSize = 64; }},
+      {"narrower rectangle (wrapping)", [](TextLabel& l) { l.rectTransform()->setSizeDelta({150, 120}); }},
+      {"no wrapping", [](TextLabel& l) { l.wrap = false; }},
+      {"auto size", [](TextLabel& l) { l.autoSize = true; }},
+      {"shorter rectangle (auto size)", [](TextLabel& l) { l.rectTransform()->setSizeDelta({150, 40}); }},
+      {"maximum size", [](TextLabel& l) { l.maxSize = 20; }},
+      {"rich text", [](TextLabel& l) { l.text = "<color=#FF0000>red</color>"; }},
+      {"rich text off", [](TextLabel& l) { l.richText = false; }},
+      {"font files", [](TextLabel&) { FontLibrary::useFontFiles(FontLibrary::defaultFontFiles()); }},
+  };
+  for (const Change& c : changes) {
+    c.apply(*label);
+    Ui::updateLayout(engine());
+    const std::uint64_t before = label->layoutCount();
+    label->populate(mesh, 1);
+    EXPECT_EQ(label->layoutCount(), before + 1) << c.what;
+    const float width = label->wrap ? label->rectTransform()->rect().width : 0;
+    const TextLayout fresh = layoutText(label->text, label->resolvedFontSize(), width, label->richText);
+    const TextLayout& kept = label->layout();
+    ASSERT_EQ(kept.glyphs.size(), fresh.glyphs.size()) << c.what;
+    for (std::size_t i = 0; i < kept.glyphs.size(); ++i) {
+      EXPECT_EQ(kept.glyphs[i].code, fresh.glyphs[i].code) << c.what;
+      EXPECT_EQ(kept.glyphs[i].pen, fresh.glyphs[i].pen) << c.what;
+    }
+    EXPECT_EQ(kept.lineStarts, fresh.lineStarts) << c.what;
+    EXPECT_EQ(kept.fontSize, fresh.fontSize) << c.what;
+  }
+}
+
 TEST_F(UiTest, LabelsDrawGlyphQuadsAlignedInTheirRectangle) {
   Canvas* cv = canvas();
   TextLabel* label = Ui::createLabel("label", cv->transform(), "Hi 你", 40);

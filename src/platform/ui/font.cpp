@@ -105,6 +105,7 @@ FontLibrary& FontLibrary::instance() {
 void FontLibrary::useFontFiles(const std::vector<std::string>& paths) {
   configuredFiles() = paths;
   FontLibrary& f = instance();
+  ++f.generation_;
   f.unload();
   f.load(paths);
 }
@@ -279,6 +280,12 @@ const AtlasGlyph* FontLibrary::atlasGlyph(char32_t code) {
 
 std::u32string decodeUtf8(std::string_view s) {
   std::u32string out;
+  decodeUtf8(s, out);
+  return out;
+}
+
+void decodeUtf8(std::string_view s, std::u32string& out) {
+  out.clear();
   out.reserve(s.size());
   std::size_t i = 0;
   while (i < s.size()) {
@@ -306,7 +313,6 @@ std::u32string decodeUtf8(std::string_view s) {
     out.push_back(c);
     i += static_cast<std::size_t>(len);
   }
-  return out;
 }
 
 std::string encodeUtf8(char32_t c) {

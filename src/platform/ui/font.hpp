@@ -35,6 +35,8 @@ class FontLibrary {
   static const std::vector<std::string>& defaultFontFiles();
 
   bool hasFonts() const { return !faces_.empty(); }
+  // Changes whenever the font files are replaced (text laid out before is stale then).
+  std::uint64_t generation() const { return generation_; }
   // In units of the requested font size.
   float advance(char32_t code, float fontSize);
   // Pair adjustment between two neighbours from the same font (0 when there is none).
@@ -75,6 +77,7 @@ class FontLibrary {
   std::unordered_map<char32_t, Entry> entries_;
   std::shared_ptr<UiTexture> atlas_;
   int shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;
+  std::uint64_t generation_ = 0;
 };
 
 // A coverage bitmap (rows top down, `pitch` bytes apart) to a distance field `spread` pixels wider on
@@ -83,6 +86,8 @@ std::vector<std::uint8_t> distanceField(const unsigned char* coverage, int width
 
 // UTF-8 to code points; malformed bytes become U+FFFD, never read past the end.
 std::u32string decodeUtf8(std::string_view text);
+// The same into a caller's buffer (replaced; its capacity is kept).
+void decodeUtf8(std::string_view text, std::u32string& out);
 std::string encodeUtf8(char32_t code);
 // Wide characters (CJK, Hangul, kana, full-width forms) may break a line anywhere.
 bool isWideCharacter(char32_t code);

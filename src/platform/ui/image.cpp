@@ -1,7 +1,6 @@
 #include "platform/ui/image.hpp"
 
 #include <cmath>
-#include <vector>
 
 namespace roadvex::platform {
 
@@ -49,7 +48,7 @@ void Image::simple(UiMesh& mesh, Rect r, Color c) {
   mesh.quad(p, uv, c);
 }
 
-std::vector<Image::Piece> Image::slicedPieces(Rect r) const {
+Image::Pieces Image::slicedPieces(Rect r) const {
   const float unit = 1.0f / (sprite->pixelsPerUnit * (pixelsPerUnitMultiplier > 0 ? pixelsPerUnitMultiplier : 1));
   float l = sprite->border.x * unit, b = sprite->border.y * unit, rr = sprite->border.z * unit, t = sprite->border.w * unit;
   // Borders shrink together when the rectangle is smaller than they are.
@@ -67,11 +66,11 @@ std::vector<Image::Piece> Image::slicedPieces(Rect r) const {
   const float ys[4] = {r.y, r.y + b, r.y + r.height - t, r.y + r.height};
   const float us[4] = {0, sprite->border.x / sprite->size.x, 1 - sprite->border.z / sprite->size.x, 1};
   const float vs[4] = {0, sprite->border.y / sprite->size.y, 1 - sprite->border.w / sprite->size.y, 1};
-  std::vector<Piece> pieces;
+  Pieces pieces;
   for (int j = 0; j < 3; ++j)
     for (int i = 0; i < 3; ++i) {
       if (xs[i + 1] - xs[i] <= 0 || ys[j + 1] - ys[j] <= 0) continue;
-      pieces.push_back({{xs[i], ys[j]}, {xs[i + 1], ys[j + 1]}, {us[i], vs[j]}, {us[i + 1], vs[j + 1]}});
+      pieces.items[pieces.count++] = {{xs[i], ys[j]}, {xs[i + 1], ys[j + 1]}, {us[i], vs[j]}, {us[i + 1], vs[j + 1]}};
     }
   return pieces;
 }

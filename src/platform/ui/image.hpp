@@ -3,7 +3,6 @@
 // rounded buttons) or partly filled (progress bars, hearts, radial timers).
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "platform/ui/graphic.hpp"
 #include "platform/ui/sprites.hpp"
@@ -39,7 +38,14 @@ class Image : public Graphic {
   struct Piece {
     Vec2 min, max, uvMin, uvMax;
   };
-  std::vector<Piece> slicedPieces(Rect r) const;
+  // Up to nine, in a fixed buffer (drawn every frame, so nothing is allocated).
+  struct Pieces {
+    Piece items[9];
+    int count = 0;
+    const Piece* begin() const { return items; }
+    const Piece* end() const { return items + count; }
+  };
+  Pieces slicedPieces(Rect r) const;
   void emit(UiMesh& mesh, const Piece& piece, Color c);
   void sliced(UiMesh& mesh, Rect r, Color c);
   void filled(UiMesh& mesh, Rect r, Color c);

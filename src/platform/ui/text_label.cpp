@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
+#include <utility>
 
 #include "platform/ui/font.hpp"
 #include "platform/ui/sprites.hpp"
@@ -17,7 +19,7 @@ struct Item {
   bool colored = false;
 };
 
-bool parseHexColor(const std::u32string& s, Color& out) {
+bool parseHexColor(std::u32string_view s, Color& out) {
   if (s.size() != 7 && s.size() != 9) return false;
   if (s[0] != U'#') return false;
   unsigned v[4] = {0, 0, 0, 255};
@@ -33,38 +35,58 @@ bool parseHexColor(const std::u32string& s, Color& out) {
   return true;
 }
 
-std::string narrow(const std::u32string& s) {
+// A sprite tag's name with its quotes left out.
+std::string spriteName(std::u32string_view s) {
   std::string out;
-  for (char32_t c : s) out += encodeUtf8(c);
+  for (char32_t c : s)
+    if (c != U'"' && c != U'\'') out += encodeUtf8(c);
   return out;
 }
 
-std::vector<Item> parse(const std::string& text, bool rich) {
-  const std::u32string s = decodeUtf8(text);
+bool startsWith(std::u32string_view s, std::u32string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+
+// Scratch buffers of the layouts (reused: steady frames lay text out without allocating).
+struct LayoutScratch {
+  std::u32string decoded;
   std::vector<Item> items;
   std::vector<Color> colours;
+  std::vector<float> advances;
+  std::vector<std::pair<std::size_t, std::size_t>> lines;
+  TextLayout fit;  // autoSize's trial layouts and the preferred sizes
+};
+
+LayoutScratch& scratch() {
+  thread_local LayoutScratch s;
+  return s;
+}
+
+void parse(const std::string& text, bool rich, LayoutScratch& scratch) {
+  decodeUtf8(text, scratch.decoded);
+  const std::u32string_view s = scratch.decoded;
+  std::vector<Item>& items = scratch.items;
+  std::vector<Color>& colours = scratch.colours;
+  items.clear();
+  colours.clear();
   for (std::size_t i = 0; i < s.size(); ++i) {
     if (rich && s[i] == U'<') {
       const std::size_t close = s.find(U'>', i);
       if (close != std::u32string::npos) {
-        std::u32string tag = s.substr(i + 1, close - i - 1);
+        const std::u32string_view tag = s.substr(i + 1, close - i - 1);
         bool handled = false;
-        if (tag.rfind(U"sprite", 0) == 0) {
-          std::u32string rest = tag.substr(6);
-          while (!rest.empty() && rest.front() == U' ') rest.erase(0, 1);
-          if (rest.rfind(U"name", 0) == 0) rest = rest.substr(4);
+        if (startsWith(tag, U"sprite")) {
+          std::u32string_view rest = tag.substr(6);
+          while (!rest.empty() && rest.front() == U' ') rest.remove_prefix(1);
+          if (startsWith(rest, U"name")) rest.remove_prefix(4);
           if (!rest.empty() && rest.front() == U'=') {
-            rest.erase(0, 1);
-            rest.erase(std::remove(rest.begin(), rest.end(), U'"'), rest.end());
-            rest.erase(std::remove(rest.begin(), rest.end(), U'\''), rest.end());
-            if (!rest.empty()) {
+            rest.remove_prefix(1);
+            if (std::string name = spriteName(rest); !name.empty()) {
               Item it;
-              it.sprite = narrow(rest);
-              items.push_back(it);
+              it.sprite = std::move(name);
+              items.push_back(std::move(it));
               handled = true;
             }
           }
-        } else if (tag.rfind(U"color=", 0) == 0) {
+        } else if (startsWith(tag, U"color=")) {
           Color c;
           if (parseHexColor(tag.substr(6), c)) {
             colours.push_back(c);
@@ -88,7 +110,6 @@ std::vector<Item> parse(const std::string& text, bool rich) {
     }
     items.push_back(it);
   }
-  return items;
 }
 
 bool isSpace(const Item& it) { return it.sprite.empty() && (it.code == U' ' || it.code == U'\t'); }
@@ -97,9 +118,18 @@ bool isWide(const Item& it) { return it.sprite.empty() && isWideCharacter(it.cod
 }  // namespace
 
 TextLayout layoutText(const std::string& text, float fontSize, float maxWidth, bool richText) {
+  TextLayout out;
+  layoutText(text, fontSize, maxWidth, richText, out);
+  return out;
+}
+
+void layoutText(const std::string& text, float fontSize, float maxWidth, bool richText, TextLayout& out) {
   FontLibrary& font = FontLibrary::instance();
-  const std::vector<Item> items = parse(text, richText);
-  std::vector<float> adv(items.size());
+  LayoutScratch& work = scratch();
+  parse(text, richText, work);
+  const std::vector<Item>& items = work.items;
+  std::vector<float>& adv = work.advances;
+  adv.assign(items.size(), 0.0f);
   for (std::size_t i = 0; i < items.size(); ++i) {
     adv[i] = !items[i].sprite.empty() ? fontSize * 1.05f : items[i].code == U'\n' ? 0 : font.advance(items[i].code, fontSize);
     // Kerning belongs to the pair, so it goes on the left glyph's advance.
@@ -108,7 +138,8 @@ TextLayout layoutText(const std::string& text, float fontSize, float maxWidth, b
   }
 
   // Split into lines: [start, end).
-  std::vector<std::pair<std::size_t, std::size_t>> lines;
+  std::vector<std::pair<std::size_t, std::size_t>>& lines = work.lines;
+  lines.clear();
   std::size_t lineStart = 0, lastBreak = 0;
   float width = 0;
   for (std::size_t i = 0; i < items.size(); ++i) {
@@ -135,7 +166,10 @@ TextLayout layoutText(const std::string& text, float fontSize, float maxWidth, b
   }
   lines.emplace_back(lineStart, items.size());
 
-  TextLayout out;
+  out.glyphs.clear();
+  out.lineWidths.clear();
+  out.lineStarts.clear();
+  out.width = 0;
   out.fontSize = fontSize;
   const float lineHeight = font.lineHeight(fontSize);
   const float ascender = font.ascender(fontSize);
@@ -161,7 +195,6 @@ TextLayout layoutText(const std::string& text, float fontSize, float maxWidth, b
     out.width = std::max(out.width, visible);
   }
   out.height = lineHeight * static_cast<float>(lines.size());
-  return out;
 }
 
 float TextLabel::resolvedFontSize() const {
@@ -174,7 +207,8 @@ float TextLabel::resolvedFontSize() const {
   int a = static_cast<int>(std::ceil(lo)), b = static_cast<int>(std::floor(hi));
   if (b < a) return lo;
   auto fits = [&](int s) {
-    const TextLayout t = layoutText(text, static_cast<float>(s), wrap ? r.width : 0, richText);
+    TextLayout& t = scratch().fit;
+    layoutText(text, static_cast<float>(s), wrap ? r.width : 0, richText, t);
     return t.width <= r.width + 0.01f && t.height * lineSpacing <= r.height + 0.01f;
   };
   if (!fits(a)) return static_cast<float>(a);
@@ -186,13 +220,30 @@ float TextLabel::resolvedFontSize() const {
   return static_cast<float>(a);
 }
 
-float TextLabel::preferredWidth() const { return layoutText(text, fontSize, 0, richText).width; }
-float TextLabel::preferredHeight() const { return layoutText(text, fontSize, 0, richText).height; }
+float TextLabel::preferredWidth() const {
+  layoutText(text, fontSize, 0, richText, scratch().fit);
+  return scratch().fit.width;
+}
 
-TextLayout TextLabel::currentLayout() const {
+float TextLabel::preferredHeight() const {
+  layoutText(text, fontSize, 0, richText, scratch().fit);
+  return scratch().fit.height;
+}
+
+TextLayout TextLabel::currentLayout() const { return layout(); }
+
+const TextLayout& TextLabel::layout() const {
   UiRect* rt = rectTransform();
-  const float width = rt && wrap ? rt->rect().width : 0;
-  return layoutText(text, resolvedFontSize(), width, richText);
+  const LayoutKey key{fontSize, minSize,  maxSize, lineSpacing, rt ? rt->rect().size() : Vec2{},
+                      FontLibrary::instance().generation(), autoSize, wrap, richText, rt != nullptr};
+  if (!layoutValid_ || key != layoutKey_ || text != layoutText_) {
+    layoutText(text, resolvedFontSize(), rt && wrap ? key.box.x : 0, richText, layout_);
+    layoutKey_ = key;
+    layoutText_ = text;  // assigned, so the buffer is kept for the next text
+    layoutValid_ = true;
+    ++layoutCount_;
+  }
+  return layout_;
 }
 
 void TextLabel::populate(UiMesh& mesh, float alpha) {
@@ -201,7 +252,7 @@ void TextLabel::populate(UiMesh& mesh, float alpha) {
   const Color base = finalColor(alpha);
   if (base.a <= 0 && caretIndex < 0) return;
   const Rect r = rt->rect();
-  const TextLayout layout = currentLayout();
+  const TextLayout& layout = this->layout();
   const float size = layout.fontSize;
   FontLibrary& font = FontLibrary::instance();
   const int a = static_cast<int>(alignment);

@@ -6,6 +6,7 @@
 // Rich text: <sprite name="coin"> (or <sprite=coin>) puts a library sprite inline at the size of
 // the text; <color=#RRGGBB> or <color=#RRGGBBAA> ... </color> colours a part. Other text in angle
 // brackets is shown as written.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,8 @@ struct TextLayout {
 
 // Lays text out at a font size; maxWidth <= 0 means no wrapping.
 TextLayout layoutText(const std::string& text, float fontSize, float maxWidth, bool richText);
+// The same into a caller's layout (replaced; its buffers are reused).
+void layoutText(const std::string& text, float fontSize, float maxWidth, bool richText, TextLayout& out);
 
 class TextLabel : public Graphic {
  public:
@@ -64,8 +67,26 @@ class TextLabel : public Graphic {
   float preferredWidth() const;
   float preferredHeight() const;
   TextLayout currentLayout() const;
+  // The layout drawn, kept until an input of it changes (text, sizes, rectangle, wrapping, font).
+  const TextLayout& layout() const;
+  // How many times the layout was made (tests).
+  std::uint64_t layoutCount() const { return layoutCount_; }
 
   void populate(UiMesh& mesh, float alpha) override;
+
+ private:
+  struct LayoutKey {
+    float fontSize, minSize, maxSize, lineSpacing;
+    Vec2 box;
+    std::uint64_t fontGeneration;
+    bool autoSize, wrap, richText, hasRect;
+    bool operator==(const LayoutKey&) const = default;
+  };
+  mutable LayoutKey layoutKey_{};
+  mutable std::string layoutText_;
+  mutable TextLayout layout_;
+  mutable bool layoutValid_ = false;
+  mutable std::uint64_t layoutCount_ = 0;
 };
 
 }  // namespace roadvex::platform
