@@ -80,7 +80,9 @@ void GameTrace::sdkEvent(std::string name, float value) {
 
 namespace roadvex::app {
 void GameTrace::buttonClicked(const std::string& name) { Trace::emit("button", {{"name", name}}); }
-void GameTrace::soundStarted(const std::string& name) { Trace::emit("sound", {{"name", name}}); }
+void GameTrace::soundStarted(const std::string& name) {
+  if (Trace::enabled()) Trace::emit("sound", {{"name", name}});  // no JSON built for every sound of an untraced run
+}
 void GameTrace::screenVisibility(const std::string& name, bool visible) {
   Trace::emit("screen", {{"name", name}, {"visible", visible}});
 }

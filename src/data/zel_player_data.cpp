@@ -1,6 +1,7 @@
 #include "data/zel_player_data.hpp"
 
 #include <chrono>
+#include <cstdint>
 #include <ctime>
 #include <filesystem>
 #include <limits>
@@ -11,6 +12,7 @@
 #include "game/zel_game_globals.hpp"
 #include "platform/core/failure.hpp"
 #include "platform/core/atomic_file.hpp"
+#include "platform/core/data_folder.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/math.hpp"
 #include "platform/core/preferences.hpp"
@@ -41,6 +43,7 @@ struct ProgressCache {
   std::optional<SaveData::PlayerProgress> record;
   bool dirty = false;
   int batchDepth = 0;
+  std::uint64_t folderGeneration = 0;  // the data folder's generation `file` was built in
 };
 ProgressCache& cache() {
   static ProgressCache c;
@@ -79,11 +82,18 @@ void ZelPlayerData::setUsername(const std::string& value) {
 
 SaveData::PlayerProgress ZelPlayerData::PlayerProgress() {
   ProgressCache& c = cache();
+  // Read often (prices, multipliers, every bounce): the folder's generation tells without a path
+  // whether the cached record is still the one of the current folder.
+  const std::uint64_t folder = roadvex::platform::DataFolder::generation();
+  if (c.record && c.folderGeneration == folder) return *c.record;
   const auto file = SaveHelper::FilePath(SaveHelper::FileNames::PlayerProgress);
-  if (c.record && c.file == file) return *c.record;
+  if (c.record && c.file == file) {
+    c.folderGeneration = folder;
+    return *c.record;
+  }
   if (c.dirty) SaveProgress();  // the data folder changed under a pending change
   auto loaded = loadProgress(file);
-  c = ProgressCache{file, loaded.value_or(SaveData::PlayerProgress{}), !loaded, c.batchDepth};
+  c = ProgressCache{file, loaded.value_or(SaveData::PlayerProgress{}), !loaded, c.batchDepth, folder};
   // A missing or unreadable file is replaced by the new record at once (a batch defers it).
   if (c.dirty && c.batchDepth == 0) SaveProgress();
   return *c.record;
@@ -116,6 +126,7 @@ void ZelPlayerData::setPlayerProgress(const SaveData::PlayerProgress& progress) 
   const auto file = SaveHelper::FilePath(SaveHelper::FileNames::PlayerProgress);
   if (c.file != file && c.dirty) SaveProgress();
   c.file = file;
+  c.folderGeneration = roadvex::platform::DataFolder::generation();
   c.record = progress;
   c.dirty = true;
   if (c.batchDepth == 0) SaveProgress();

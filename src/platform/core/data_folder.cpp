@@ -9,6 +9,7 @@ std::optional<std::filesystem::path>& overridden() {
   static std::optional<std::filesystem::path> p;
   return p;
 }
+std::uint64_t sets = 0;
 }  // namespace
 
 std::filesystem::path DataFolder::defaultPath() {
@@ -28,6 +29,12 @@ void DataFolder::set(const std::filesystem::path& folder) {
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   overridden() = folder;
+  ++sets;
+}
+
+std::uint64_t DataFolder::generation() {
+  if (!overridden()) set(defaultPath());
+  return sets;
 }
 
 }  // namespace roadvex::platform
