@@ -29,20 +29,23 @@ void main() {
 }
 )";
 
+// Sprites and distance-field text are separate programs: llvmpipe pays for both sides of a
+// uniform branch on every pixel, and text's derivatives and smoothsteps cost several times a
+// sprite's one texture read. The sprite program reads with an explicit (zero) bias, which keeps
+// llvmpipe off its linear fast path: that path draws mipmapped sprites as solid squares.
 const char* kFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTexture;
-uniform int uShade;
 uniform float uEdge;
 uniform float uOutlineWidth;
 uniform vec4 uOutlineColor;
+uniform float uBias;
 out vec4 fragColor;
 void main() {
-  if (uShade == 0) {
-    fragColor = texture(uTexture, vUv) * vColor;
-    return;
-  }
+#ifndef DISTANCE_TEXT
+  fragColor = texture(uTexture, vUv, uBias) * vColor;
+#else
   float d = texture(uTexture, vUv).r;
   float aa = max(fwidth(d) * 0.7, 0.002);
   float fill = smoothstep(uEdge - aa, uEdge + aa, d);
@@ -53,6 +56,7 @@ void main() {
   } else {
     fragColor = vec4(vColor.rgb, vColor.a * fill);
   }
+#endif
 }
 )";
 
@@ -61,7 +65,7 @@ void main() {
 UiRenderer::~UiRenderer() {
   uninstall();
   // Without releaseGl the context may be gone already: its objects went with it.
-  (void)program_.release();
+  for (Program& p : programs_) (void)p.program.release();
 }
 
 void UiRenderer::install() {
@@ -77,22 +81,27 @@ void UiRenderer::uninstall() {
 }
 
 bool UiRenderer::ensureProgram() {
-  if (program_) return true;
+  if (programs_[0].program) return true;
   if (failed_) return false;
   try {
-    program_ = std::make_unique<ShaderProgram>("", kVertex, kFragment, "interface");
+    programs_[0].program = std::make_unique<ShaderProgram>("", kVertex, kFragment, "interface sprites");
+    programs_[1].program =
+        std::make_unique<ShaderProgram>("#define DISTANCE_TEXT\n", kVertex, kFragment, "interface text");
   } catch (const Failure& f) {
     Log::error(f.what());
+    for (Program& p : programs_) p.program.reset();
     failed_ = true;
     return false;
   }
-  const GLuint program = program_->id();
-  uScreen_ = glGetUniformLocation(program, "uScreen");
-  uTexture_ = glGetUniformLocation(program, "uTexture");
-  uShade_ = glGetUniformLocation(program, "uShade");
-  uEdge_ = glGetUniformLocation(program, "uEdge");
-  uOutlineWidth_ = glGetUniformLocation(program, "uOutlineWidth");
-  uOutlineColor_ = glGetUniformLocation(program, "uOutlineColor");
+  for (Program& p : programs_) {
+    const GLuint program = p.program->id();
+    p.uScreen = glGetUniformLocation(program, "uScreen");
+    p.uTexture = glGetUniformLocation(program, "uTexture");
+    p.uEdge = glGetUniformLocation(program, "uEdge");
+    p.uOutlineWidth = glGetUniformLocation(program, "uOutlineWidth");
+    p.uOutlineColor = glGetUniformLocation(program, "uOutlineColor");
+    p.uBias = glGetUniformLocation(program, "uBias");
+  }
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &vbo_);
   glGenBuffers(1, &ibo_);
@@ -156,9 +165,13 @@ void UiRenderer::draw(const UiMesh& mesh, Vec2 screen, int fbWidth, int fbHeight
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  program_->use();
-  glUniform2f(uScreen_, screen.x, screen.y);
-  glUniform1i(uTexture_, 0);
+  for (Program& p : programs_) {
+    p.program->use();
+    glUniform2f(p.uScreen, screen.x, screen.y);
+    glUniform1i(p.uTexture, 0);
+    glUniform1f(p.uBias, 0.0f);
+  }
+  int current = 1;  // the text program is in use after the loop
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
@@ -178,10 +191,17 @@ void UiRenderer::draw(const UiMesh& mesh, Vec2 screen, int fbWidth, int fbHeight
       glDisable(GL_SCISSOR_TEST);
     }
     glBindTexture(GL_TEXTURE_2D, upload(*c.texture));
-    glUniform1i(uShade_, c.shade == UiShade::DistanceText ? 1 : 0);
-    glUniform1f(uEdge_, c.edge);
-    glUniform1f(uOutlineWidth_, c.outlineWidth);
-    glUniform4f(uOutlineColor_, c.outlineColor.r, c.outlineColor.g, c.outlineColor.b, c.outlineColor.a);
+    const int wanted = c.shade == UiShade::DistanceText ? 1 : 0;
+    if (wanted != current) {
+      programs_[wanted].program->use();
+      current = wanted;
+    }
+    if (wanted == 1) {
+      const Program& p = programs_[1];
+      glUniform1f(p.uEdge, c.edge);
+      glUniform1f(p.uOutlineWidth, c.outlineWidth);
+      glUniform4f(p.uOutlineColor, c.outlineColor.r, c.outlineColor.g, c.outlineColor.b, c.outlineColor.a);
+    }
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(c.indexCount), GL_UNSIGNED_INT,
                    reinterpret_cast<void*>(static_cast<std::uintptr_t>(c.firstIndex) * sizeof(std::uint32_t)));
   }
@@ -191,7 +211,7 @@ void UiRenderer::draw(const UiMesh& mesh, Vec2 screen, int fbWidth, int fbHeight
 }
 
 void UiRenderer::releaseGl() {
-  program_.reset();
+  for (Program& p : programs_) p.program.reset();
   if (vbo_) glDeleteBuffers(1, &vbo_);
   if (ibo_) glDeleteBuffers(1, &ibo_);
   if (vao_) glDeleteVertexArrays(1, &vao_);

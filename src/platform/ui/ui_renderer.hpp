@@ -35,9 +35,13 @@ class UiRenderer : public OverlayPass {
   Engine& engine_;
   UiMesh mesh_;
   bool installed_ = false;
-  std::unique_ptr<ShaderProgram> program_;
+  // One program per shade: [0] sprites, [1] distance-field text.
+  struct Program {
+    std::unique_ptr<ShaderProgram> program;
+    int uScreen = -1, uTexture = -1, uEdge = -1, uOutlineWidth = -1, uOutlineColor = -1, uBias = -1;
+  };
+  Program programs_[2];
   unsigned vao_ = 0, vbo_ = 0, ibo_ = 0;
-  int uScreen_ = -1, uTexture_ = -1, uShade_ = -1, uEdge_ = -1, uOutlineWidth_ = -1, uOutlineColor_ = -1;
   bool failed_ = false;
 };
 
