@@ -81,6 +81,8 @@ PlatformServices::PlatformServices(Engine& engine, const AppOptions& options)
     Device::setGraphicsInterface(GraphicsInterface::OpenGL);
     Device::setGraphicsDeviceName(impl_->window->rendererName());
     impl_->render = std::make_unique<RenderSystem>(impl_->window.get());
+    // The run's screenshot is taken between frames: a redrawn frame serves, no copy every frame.
+    impl_->render->keepsFrames = false;
     engine.addSystem(impl_->render.get());
     impl_->uiRenderer = std::make_unique<UiRenderer>(engine);
     impl_->uiRenderer->install();

@@ -50,10 +50,12 @@ const Material* materialOrDefault(const Material* m) {
   return m ? m : &fallback;
 }
 
-// Program variants: the features a program is compiled with. The fog curve takes two bits.
+// Program variants: the features a program is compiled with. The fog curve takes two bits, the
+// number of local lights (0 to kMaxLocalLights) the bits above.
 enum Feature : unsigned { kVertexLit = 1, kDetail = 2, kShadows = 4 };
-constexpr unsigned kFogShift = 3;
-constexpr std::size_t kMeshVariants = 32, kFogVariants = 4;
+constexpr unsigned kFogShift = 3, kLocalShift = 5;
+constexpr std::size_t kMaxLocalLights = 4;
+constexpr std::size_t kMeshVariants = (kMaxLocalLights + 1) << kLocalShift, kFogVariants = 4;
 
 unsigned fogBits(const RenderSettings& rs) { return rs.fog ? static_cast<unsigned>(rs.fogMode) + 1 : 0; }
 
@@ -64,6 +66,7 @@ std::string defines(unsigned features) {
   if (features & kShadows) d += "#define SHADOWS\n";
   static const char* const fog[] = {"", "#define FOG_LINEAR\n", "#define FOG_EXP\n", "#define FOG_EXP2\n"};
   d += fog[(features >> kFogShift) & 3];
+  d += "#define LOCAL_LIGHTS " + std::to_string(features >> kLocalShift) + "\n";
   return d;
 }
 
@@ -119,6 +122,8 @@ struct Item {
   Mat4 model;
   Vec3 center;
   float radius;
+  // Drawn with the shadow-receiving program: receives shadows and lies within the shadow map.
+  bool shadowed;
 };
 
 struct Draw {
@@ -136,8 +141,9 @@ struct RenderSystem::Gpu {
   std::unique_ptr<ShaderProgram> depth, sky;
   GLuint emptyVao = 0;
   GLuint quadVao = 0, quadVbo = 0, quadIbo = 0;
-  // Drawing goes to `drawFbo` (multisampled when antialiasing), then resolves into `fbo`, which
-  // keeps the last frame for screenshots and is copied to the window.
+  // A kept frame is drawn to `drawFbo` (multisampled when antialiasing), resolves into `fbo`, which
+  // keeps it for screenshots (`frameKept`), and is copied to the window. Otherwise it is drawn
+  // straight into the window and `fbo` serves screenshots only.
   GLuint fbo = 0, colorRb = 0, depthRb = 0;
   GLuint drawFbo = 0, msColorRb = 0, msDepthRb = 0;
   int fbWidth = 0, fbHeight = 0, fbSamples = 0;
@@ -145,7 +151,7 @@ struct RenderSystem::Gpu {
   int shadowSize = 0;
   GpuMeshCache meshes;
   long frame = 0;
-  bool frameReady = false;
+  bool frameReady = false, frameKept = false;
   QuadGeometry scratch;
   // The lists of one frame, kept so that their storage is reused.
   std::vector<Item> items, casters;
@@ -222,7 +228,6 @@ struct RenderSystem::Gpu {
     if (samples < 2) samples = 0;
     if (fbo && w == fbWidth && h == fbHeight && samples == fbSamples) return;
     releaseFramebuffer();
-    frameReady = false;
     fbWidth = w;
     fbHeight = h;
     fbSamples = samples;
@@ -313,11 +318,46 @@ void RenderSystem::renderFrame() {
   stats_ = RenderStats{};
   const long uploadsBefore = g.meshes.uploads();
   int w = std::max(window_->drawableWidth(), 1), h = std::max(window_->drawableHeight(), 1);
-  g.ensureFramebuffer(w, h, QualitySettings::level() == QualitySettings::kHigh ? antialiasingSamples : 0);
+  const int samples = QualitySettings::level() == QualitySettings::kHigh ? antialiasingSamples : 0;
+  g.frameKept = keepsFrames || samples > 1;
+  if (g.frameKept) {
+    g.ensureFramebuffer(w, h, samples);
+    drawFrame(g.drawFbo, w, h);
+    if (g.drawFbo != g.fbo) {
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, g.drawFbo);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, g.fbo);
+      glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, g.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  } else {
+    drawFrame(0, w, h);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  g.frameReady = true;
+  GLenum err = glGetError();
+  if (err != GL_NO_ERROR) {
+    ++glErrors_;
+    Log::error("OpenGL error " + std::to_string(err) + " in the frame");
+    while (glGetError() != GL_NO_ERROR) {
+    }
+  }
+  window_->swapBuffers();
+  stats_.meshUploads = static_cast<int>(g.meshes.uploads() - uploadsBefore);
+  ++framesDrawn_;
+  drawCallsSum_ += stats_.drawCalls;
+  trianglesSum_ += static_cast<double>(stats_.triangles);
+  uploadsSum_ += stats_.meshUploads;
+  // Drop GPU meshes whose source is gone or that were not drawn for ten seconds.
+  if (g.frame % 120 == 0) g.meshes.collect(g.frame, 600);
+}
 
+void RenderSystem::drawFrame(unsigned framebuffer, int w, int h) {
+  Gpu& g = *gpu_;
   const RenderSettings& rs = RenderSettings::current();
   Camera* cam = Camera::main();
-  glBindFramebuffer(GL_FRAMEBUFFER, g.drawFbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
   glViewport(0, 0, w, h);
   // Overlay passes may leave any state behind: set what the scene relies on.
   glDepthMask(GL_TRUE);
@@ -358,7 +398,7 @@ void RenderSystem::renderFrame() {
       float radius = (hi - lo).length() * 0.5f;
       Vec3 bent = ShaderGlobals::bendPoint(center);
       radius += (bent - center).length() * 0.25f;
-      Item item{r, gm, model, bent, radius};
+      Item item{r, gm, model, bent, radius, false};
       if (r->castShadows) g.casters.push_back(item);
       if (!frustum.sphereVisible(bent, radius)) {
         ++stats_.meshesCulled;
@@ -370,6 +410,7 @@ void RenderSystem::renderFrame() {
     // ---- shadow map of the sun
     bool shadows = sun && sun->shadows != LightShadows::None && QualitySettings::shadowsAllowed();
     Mat4 shadowMatrix;
+    Frustum lightFrustum;
     if (shadows) {
       g.ensureShadowMap(std::clamp(shadowMapSize, 256, 4096));
       float half = shadowDistance * 0.5f;
@@ -387,7 +428,7 @@ void RenderSystem::renderFrame() {
       Mat4 lightViewProj = lightProj * lightView;
       Mat4 bias = Mat4::translation({0.5f, 0.5f, 0.5f}) * Mat4::scaling({0.5f, 0.5f, 0.5f});
       shadowMatrix = bias * lightViewProj;
-      Frustum lightFrustum = Frustum::fromMatrix(lightViewProj);
+      lightFrustum = Frustum::fromMatrix(lightViewProj);
 
       glBindFramebuffer(GL_FRAMEBUFFER, g.shadowFbo);
       glViewport(0, 0, g.shadowSize, g.shadowSize);
@@ -420,7 +461,7 @@ void RenderSystem::renderFrame() {
         }
       }
       glDisable(GL_POLYGON_OFFSET_FILL);
-      glBindFramebuffer(GL_FRAMEBUFFER, g.drawFbo);
+      glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
       glViewport(0, 0, w, h);
       stats_.shadowsDrawn = true;
     }
@@ -435,39 +476,35 @@ void RenderSystem::renderFrame() {
     glDepthFunc(GL_LEQUAL);
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
-    unsigned features = fogBits(rs) << kFogShift;
-    if (QualitySettings::perVertexLighting()) features |= kVertexLit;
-    if (detail) features |= kDetail;
-    if (shadows) features |= kShadows;
-    ShaderProgram& p = g.meshProgram(features);
-    p.use();
-    p.setMat4("u_viewProj", viewProj);
-    applyFog(p, rs, camPos);
-    bend.apply(p);
-    p.setVec3("u_lightDir", sunDir);
-    p.setColor3("u_lightColor", sunColor);
-    p.setColor3("u_ambient", rs.ambientLight);
-    if (shadows) {
-      p.setMat4("u_shadowMatrix", shadowMatrix);
-      p.setFloat("u_shadowStrength", sun ? fmath::clamp01(sun->shadowStrength) : 0.0f);
-      p.setInt("u_shadowMap", 0);
-      p.setVec2("u_shadowTexel", 1.0f / static_cast<float>(g.shadowSize), 1.0f / static_cast<float>(g.shadowSize));
-      glActiveTexture(GL_TEXTURE0);
-      glBindTexture(GL_TEXTURE_2D, g.shadowTex);
-    }
-
+    // Local lights nearest to the camera, on the quality levels that draw them.
+    g.locals.clear();
     if (detail) {
-      // Local lights nearest to the camera.
-      g.locals.clear();
       for (Light* l : Light::all())
         if (l->type != LightType::Directional && l->isActiveAndEnabled() && l->intensity > 0) g.locals.push_back(l);
       std::sort(g.locals.begin(), g.locals.end(), [&](Light* a, Light* b) {
         return Vec3::distance(a->transform().position(), camPos) < Vec3::distance(b->transform().position(), camPos);
       });
-      int localCount = static_cast<int>(std::min<std::size_t>(g.locals.size(), 4));
-      p.setInt("u_localCount", localCount);
-      for (int i = 0; i < localCount; ++i) {
-        Light* l = g.locals[static_cast<std::size_t>(i)];
+      if (g.locals.size() > kMaxLocalLights) g.locals.resize(kMaxLocalLights);
+    }
+    unsigned features = fogBits(rs) << kFogShift;
+    if (QualitySettings::perVertexLighting()) features |= kVertexLit;
+    if (detail) features |= kDetail | static_cast<unsigned>(g.locals.size()) << kLocalShift;
+    // Receivers the shadow map does not reach draw with the program that has no shadow lookups:
+    // their shadow factor would be 1 everywhere.
+    ShaderProgram& plain = g.meshProgram(features);
+    ShaderProgram* shadowing = shadows ? &g.meshProgram(features | kShadows) : nullptr;
+    for (ShaderProgram* prog : {&plain, shadowing}) {
+      if (!prog) continue;
+      ShaderProgram& p = *prog;
+      p.use();
+      p.setMat4("u_viewProj", viewProj);
+      applyFog(p, rs, camPos);
+      bend.apply(p);
+      p.setVec3("u_lightDir", sunDir);
+      p.setColor3("u_lightColor", sunColor);
+      p.setColor3("u_ambient", rs.ambientLight);
+      for (std::size_t i = 0; i < g.locals.size(); ++i) {
+        Light* l = g.locals[i];
         Vec3 pos = l->transform().position();
         Vec3 dir = l->direction();
         Color c = l->color * l->intensity;
@@ -477,8 +514,20 @@ void RenderSystem::renderFrame() {
         p.setVec4(kLocalSpot[i], dir.x, dir.y, dir.z, cosHalf);
       }
     }
+    if (shadowing) {
+      ShaderProgram& p = *shadowing;
+      p.setMat4("u_shadowMatrix", shadowMatrix);
+      p.setFloat("u_shadowStrength", sun ? fmath::clamp01(sun->shadowStrength) : 0.0f);
+      p.setInt("u_shadowMap", 0);
+      p.setVec2("u_shadowTexel", 1.0f / static_cast<float>(g.shadowSize), 1.0f / static_cast<float>(g.shadowSize));
+      glActiveTexture(GL_TEXTURE0);
+      glBindTexture(GL_TEXTURE_2D, g.shadowTex);
+      for (Item& it : g.items)
+        it.shadowed = it.renderer->receiveShadows && lightFrustum.sphereVisible(it.center, it.radius);
+    }
 
-    // Uniforms are set only when the item or the material changes from the previous draw.
+    // Uniforms are set only when the program, the item or the material changes from the previous draw.
+    ShaderProgram* current = nullptr;
     const Item* lastItem = nullptr;
     const Material* lastMaterial = nullptr;
     int lastCull = -1;
@@ -486,12 +535,19 @@ void RenderSystem::renderFrame() {
       const Item& it = *d.item;
       const Material& m = *d.material;
       const GpuMesh::Range& range = it.mesh->submeshes[d.submesh];
+      ShaderProgram* wanted = it.shadowed ? shadowing : &plain;
+      if (wanted != current) {
+        wanted->use();
+        current = wanted;
+        lastItem = nullptr;
+        lastMaterial = nullptr;
+      }
+      ShaderProgram& p = *current;
       if (&it != lastItem) {
         float nm[9];
         normalMatrix(it.model, nm);
         p.setMat4("u_model", it.model);
         p.setMat3("u_normalMatrix", nm);
-        if (shadows) p.setInt("u_shadowsOn", it.renderer->receiveShadows ? 1 : 0);
         glBindVertexArray(it.mesh->vao);
         lastItem = &it;
       }
@@ -560,8 +616,7 @@ void RenderSystem::renderFrame() {
       glDrawArrays(GL_TRIANGLES, 0, 3);
       ++stats_.drawCalls;
       glDepthMask(GL_TRUE);
-      p.use();
-      lastItem = nullptr;
+      current = nullptr;
     }
 
     // ---- transparent meshes, far to near, then lines and particles
@@ -632,46 +687,29 @@ void RenderSystem::renderFrame() {
   // A copy: a pass may register or remove passes while drawing.
   g.passes.assign(overlayPasses().begin(), overlayPasses().end());
   for (OverlayPass* pass : g.passes) {
-    glBindFramebuffer(GL_FRAMEBUFFER, g.drawFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glViewport(0, 0, w, h);
     // Captured by value: small enough for std::function to hold without allocating.
     Engine::guard("overlay pass", [pass, w, h] { pass->drawOverlay(w, h); });
   }
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
-
-  // ---- resolve and present
-  if (g.drawFbo != g.fbo) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, g.drawFbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, g.fbo);
-    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-  }
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, g.fbo);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  g.frameReady = true;
-  GLenum err = glGetError();
-  if (err != GL_NO_ERROR) {
-    ++glErrors_;
-    Log::error("OpenGL error " + std::to_string(err) + " in the frame");
-    while (glGetError() != GL_NO_ERROR) {
-    }
-  }
-  window_->swapBuffers();
-  stats_.meshUploads = static_cast<int>(g.meshes.uploads() - uploadsBefore);
-  ++framesDrawn_;
-  drawCallsSum_ += stats_.drawCalls;
-  trianglesSum_ += static_cast<double>(stats_.triangles);
-  uploadsSum_ += stats_.meshUploads;
-  // Drop GPU meshes whose source is gone or that were not drawn for ten seconds.
-  if (g.frame % 120 == 0) g.meshes.collect(g.frame, 600);
 }
 
-RgbaImage RenderSystem::captureFrame() const {
+RgbaImage RenderSystem::captureFrame() {
   if (!window_) throw Failure("Cannot take a screenshot: there is no window (headless run)");
   if (!hasFrame()) throw Failure("Cannot take a screenshot: no frame has been rendered yet");
   window_->makeCurrent();
+  if (!gpu_->frameKept) {
+    // The window's back buffer is undefined after the swap: draw the scene again off-screen. The
+    // frame's statistics stay those of the frame presented.
+    const RenderStats presented = stats_;
+    const int w = std::max(window_->drawableWidth(), 1), h = std::max(window_->drawableHeight(), 1);
+    gpu_->ensureFramebuffer(w, h, 0);
+    drawFrame(gpu_->fbo, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    stats_ = presented;
+  }
   RgbaImage img;
   img.width = gpu_->fbWidth;
   img.height = gpu_->fbHeight;
@@ -688,6 +726,6 @@ RgbaImage RenderSystem::captureFrame() const {
   return img;
 }
 
-void RenderSystem::saveScreenshot(const std::string& path) const { writePng(path, captureFrame()); }
+void RenderSystem::saveScreenshot(const std::string& path) { writePng(path, captureFrame()); }
 
 }  // namespace roadvex::platform

@@ -42,11 +42,13 @@ class RenderSystem : public EngineSystem {
 
   bool hasWindow() const { return window_ != nullptr; }
   bool hasFrame() const;
-  // The last rendered frame, scene and overlays, rows top to bottom. Throws Failure without a
-  // window or before the first frame.
-  RgbaImage captureFrame() const;
+  // The last rendered frame, scene and overlays, rows top to bottom. When frames are not kept (see
+  // keepsFrames), the scene as it stands is drawn again off-screen, overlay passes included: the
+  // same picture when nothing changed since the frame. Throws Failure without a window or before
+  // the first frame.
+  RgbaImage captureFrame();
   // captureFrame written as a PNG file.
-  void saveScreenshot(const std::string& path) const;
+  void saveScreenshot(const std::string& path);
 
   const RenderStats& lastFrameStats() const { return stats_; }
   // GL errors seen at the end of frames so far (each is logged once per frame).
@@ -58,9 +60,15 @@ class RenderSystem : public EngineSystem {
   // Multisample antialiasing on the High quality level (0 or 1: off). Off by default: 4 samples
   // nearly double the frame time on the software rasteriser.
   int antialiasingSamples = 0;
+  // Frames are drawn off-screen and copied to the window, so that captureFrame reads the very
+  // frame shown. Off, they go straight into the window (antialiased ones excepted), which spares
+  // the copy: about a fifth of a Low frame's work on a software rasteriser.
+  bool keepsFrames = true;
 
  private:
   struct Gpu;
+  // The scene and the overlay passes into `framebuffer` (0: the window) of w x h pixels.
+  void drawFrame(unsigned framebuffer, int w, int h);
   Window* window_;
   std::unique_ptr<Gpu> gpu_;
   RenderStats stats_;

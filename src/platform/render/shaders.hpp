@@ -58,11 +58,12 @@ uniform float u_smoothness;
 uniform vec3 u_lightDir;     // the direction the light travels
 uniform vec3 u_lightColor;   // colour x intensity
 uniform vec3 u_ambient;
-#ifdef DETAIL
-uniform int u_localCount;
-uniform vec4 u_localPos[4];    // xyz position, w range
-uniform vec4 u_localColor[4];  // rgb colour x intensity
-uniform vec4 u_localSpot[4];   // xyz direction, w cosine of the half angle (-2 for point lights)
+// LOCAL_LIGHTS (0 to 4) is compiled in: a loop of known length unrolls with constant indices,
+// where a uniform count would make a software rasteriser gather every light's uniforms per pixel.
+#if defined(DETAIL) && LOCAL_LIGHTS > 0
+uniform vec4 u_localPos[LOCAL_LIGHTS];    // xyz position, w range
+uniform vec4 u_localColor[LOCAL_LIGHTS];  // rgb colour x intensity
+uniform vec4 u_localSpot[LOCAL_LIGHTS];   // xyz direction, w cosine of the half angle (-2 for point lights)
 #endif
 
 vec4 baseColor(vec4 vertexColor) {
@@ -88,7 +89,8 @@ vec3 shade(vec3 base, vec3 n, vec3 world, float sh) {
   // Power 48 by squaring (x^32 x^16): far cheaper than pow on a software rasteriser.
   float nh = max(dot(n, h), 0.0), nh2 = nh * nh, nh4 = nh2 * nh2, nh8 = nh4 * nh4, nh16 = nh8 * nh8;
   spec = u_lightColor * (u_smoothness * nh16 * nh16 * nh16 * sh * step(0.0, ndl));
-  for (int i = 0; i < u_localCount; ++i) {
+#if LOCAL_LIGHTS > 0
+  for (int i = 0; i < LOCAL_LIGHTS; ++i) {
     vec3 d = u_localPos[i].xyz - world;
     float dist = length(d);
     vec3 l = d / max(dist, 1e-4);
@@ -101,6 +103,7 @@ vec3 shade(vec3 base, vec3 n, vec3 world, float sh) {
     light += u_localColor[i].rgb * max(dot(n, l), 0.0) * att;
   }
 #endif
+#endif
   // Soft rim toward the sky keeps silhouettes readable against the fog.
   float r = 1.0 - max(dot(n, toEye), 0.0);
   float rim = r * r * r * 0.12;
@@ -108,9 +111,10 @@ vec3 shade(vec3 base, vec3 n, vec3 world, float sh) {
 }
 )";
 
-// Meshes. Two paths: per-pixel lighting (optionally with the sun's shadow map, SHADOWS), and with
-// VERTEX_LIT the lighting of each vertex interpolated across the triangle, which the faceted models
-// hardly tell apart and which leaves the software rasteriser only the fog per pixel.
+// Meshes. Two paths: per-pixel lighting (optionally with the sun's shadow map, SHADOWS, compiled
+// only into the program of receivers the map reaches), and with VERTEX_LIT the lighting of each
+// vertex interpolated across the triangle, which the faceted models hardly tell apart and which
+// leaves the software rasteriser only the fog per pixel.
 inline constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
@@ -156,7 +160,6 @@ in vec3 v_normal;
 #endif
 #ifdef SHADOWS
 in vec4 v_shadow;
-uniform int u_shadowsOn;
 uniform float u_shadowStrength;
 uniform sampler2DShadow u_shadowMap;
 uniform vec2 u_shadowTexel;
@@ -165,7 +168,6 @@ out vec4 o_color;
 
 #ifdef SHADOWS
 float shadowFactor(vec3 n) {
-  if (u_shadowsOn == 0) return 1.0;
   vec3 s = v_shadow.xyz / v_shadow.w;
   if (s.x <= 0.0 || s.x >= 1.0 || s.y <= 0.0 || s.y >= 1.0 || s.z >= 1.0) return 1.0;
   float slope = 1.0 - clamp(dot(n, -u_lightDir), 0.0, 1.0);

@@ -211,6 +211,71 @@ TEST_F(RenderWindowTest, ShadowsOnlyOnHighQualityAndTheyDarkenTheGround) {
   EXPECT_EQ(renderer_->glErrorCount(), 0);
 }
 
+// With shadows on, receivers the shadow map cannot reach draw with a program of their own: it must
+// get the frame's whole lighting (sun, fog, spot light), so they look as they do without shadows.
+TEST_F(RenderWindowTest, ReceiversBeyondTheShadowMapShadeAsWithoutShadowsAndSpotLightsLight) {
+  Camera* cam = addCamera({0, 4, -8}, {0, 1, 20});
+  Light* sun = addSun(Vec3{0.4f, -1.0f, 0.3f}.normalized(), LightShadows::Hard);
+  RenderSettings::current().fog = true;
+  RenderSettings::current().fogStartDistance = 20;
+  RenderSettings::current().fogEndDistance = 400;
+  addMesh("Ground", makeGround(400), Color::hex(0xd0d0d0), {0, 0, 0});
+  addMesh("Box", makeBox({2, 2, 2}), Color::hex(0xe03a2f), {2, 2.5f, 4});
+  addMesh("FarBox", makeBox({14, 14, 14}), Color::hex(0x3060e0), {0, 7, 150});
+  SceneObject* spotObject = engine_.createObject("Spot");
+  spotObject->transform().setPosition({-4, 6, 4});
+  spotObject->transform().lookAt({-4, 0, 5});
+  Light* spot = spotObject->addComponent<Light>();
+  spot->type = LightType::Spot;
+  spot->range = 20;
+  spot->spotAngle = 50;
+  spot->intensity = 1.5f;
+  const Vec3 farFace{0, 7, 142.9f}, spotted{-4, 0, 5}, shadowSpot = Vec3{2, 2.5f, 4} + Vec3{0.4f, -1.0f, 0.3f}.normalized() * 2.5f;
+
+  RgbaImage shadowed = frame();
+  sun->shadows = LightShadows::None;
+  RgbaImage plain = frame();
+  spot->intensity = 0;
+  RgbaImage noSpot = frame();
+
+  Rgb a = pixelAt(shadowed, cam->worldToScreenPoint(farFace)), b = pixelAt(plain, cam->worldToScreenPoint(farFace));
+  EXPECT_GT(a.b, a.r);  // the far box is there, blue
+  EXPECT_EQ(a.r, b.r);
+  EXPECT_EQ(a.g, b.g);
+  EXPECT_EQ(a.b, b.b);
+  Rgb inShadow = pixelAt(shadowed, cam->worldToScreenPoint(shadowSpot)), unshadowed = pixelAt(plain, cam->worldToScreenPoint(shadowSpot));
+  EXPECT_LT(inShadow.r + inShadow.g + inShadow.b, 0.8 * (unshadowed.r + unshadowed.g + unshadowed.b));
+  Rgb lit = pixelAt(shadowed, cam->worldToScreenPoint(spotted)), dark = pixelAt(noSpot, cam->worldToScreenPoint(spotted));
+  EXPECT_GT(lit.r + lit.g + lit.b, dark.r + dark.g + dark.b + 30);
+  EXPECT_EQ(renderer_->glErrorCount(), 0);
+}
+
+// Frames drawn straight into the window are not kept: the screenshot draws the scene again, and
+// it must be the picture a kept frame gives, overlays included.
+TEST_F(RenderWindowTest, FramesNotKeptCaptureThePictureOfAKeptFrame) {
+  addCamera({0, 4, -8}, {0, 1, 4});
+  addSun(Vec3{0.4f, -1.0f, 0.3f}.normalized(), LightShadows::Hard);
+  addMesh("Ground", makeGround(60), Color::hex(0xd0d0d0), {0, 0, 0});
+  addMesh("Box", makeBox({2, 2, 2}), Color::hex(0xe03a2f), {0, 2.5f, 4});
+  CornerOverlay overlay;
+  registerOverlayPass(&overlay);
+  RgbaImage kept = frame();
+  renderer_->keepsFrames = false;
+  RgbaImage direct = frame();
+  const RenderStats presented = renderer_->lastFrameStats();
+  unregisterOverlayPass(&overlay);
+  EXPECT_EQ(overlay.calls, 3);  // the kept frame, the frame shown, and its capture
+  ASSERT_EQ(direct.width, kept.width);
+  ASSERT_EQ(direct.height, kept.height);
+  EXPECT_TRUE(direct.pixels == kept.pixels);
+  auto corner = direct.at(10, 10);
+  EXPECT_EQ(corner.r, 255);
+  EXPECT_EQ(corner.b, 255);
+  EXPECT_TRUE(presented.shadowsDrawn);
+  EXPECT_GT(presented.drawCalls, 0);
+  EXPECT_EQ(renderer_->glErrorCount(), 0);
+}
+
 // Low lights per vertex: on flat faces it must give the colours of the per-pixel path, sides lit
 // and shaded alike, fog included.
 TEST_F(RenderWindowTest, LowQualityVertexLightingMatchesThePerPixelLightingOfFlatFaces) {
