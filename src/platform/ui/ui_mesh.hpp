@@ -13,6 +13,7 @@ namespace roadvex::platform {
 struct UiTexture {
   int width = 0, height = 0;
   int channels = 4;  // 4: RGBA8 straight alpha; 1: distance field
+  bool mipmapped = true;  // RGBA: sampled through mip levels the renderer makes
   std::vector<std::uint8_t> pixels;
   bool dirty = true;
   // Rows changed since the last upload, [begin, end); a full upload when begin >= end.

@@ -32,7 +32,8 @@ void main() {
 // Sprites and distance-field text are separate programs: llvmpipe pays for both sides of a
 // uniform branch on every pixel, and text's derivatives and smoothsteps cost several times a
 // sprite's one texture read. The sprite program reads with an explicit (zero) bias, which keeps
-// llvmpipe off its linear fast path: that path draws mipmapped sprites as solid squares.
+// llvmpipe off its linear fast path: that path draws mipmapped sprites (the few too large for the
+// atlas) as solid squares.
 const char* kFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
@@ -123,28 +124,31 @@ unsigned UiRenderer::upload(UiTexture& t) {
   if (t.glName && !t.dirty) return t.glName;
   GLuint name = t.glName;
   const bool field = t.channels == 1;
+  const GLenum format = field ? GL_RED : GL_RGBA;
+  const bool mipmapped = !field && t.mipmapped;
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  if (name && field && t.dirtyRowBegin < t.dirtyRowEnd) {
-    // Only the rows new glyphs went into.
+  if (name && !mipmapped && t.dirtyRowBegin < t.dirtyRowEnd) {
+    // Only the rows that changed (new glyphs, new sprites in the atlas).
     glBindTexture(GL_TEXTURE_2D, name);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, t.dirtyRowBegin, t.width, t.dirtyRowEnd - t.dirtyRowBegin, GL_RED,
-                    GL_UNSIGNED_BYTE, &t.pixels[static_cast<std::size_t>(t.dirtyRowBegin) * static_cast<std::size_t>(t.width)]);
+    const std::size_t rowBytes = static_cast<std::size_t>(t.width) * static_cast<std::size_t>(t.channels);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, t.dirtyRowBegin, t.width, t.dirtyRowEnd - t.dirtyRowBegin, format,
+                    GL_UNSIGNED_BYTE, &t.pixels[static_cast<std::size_t>(t.dirtyRowBegin) * rowBytes]);
     t.dirty = false;
     t.dirtyRowBegin = t.dirtyRowEnd = 0;
     return name;
   }
   if (!name) glGenTextures(1, &name);
   glBindTexture(GL_TEXTURE_2D, name);
-  glTexImage2D(GL_TEXTURE_2D, 0, field ? GL_R8 : GL_RGBA8, t.width, t.height, 0, field ? GL_RED : GL_RGBA,
-               GL_UNSIGNED_BYTE, t.pixels.data());
+  glTexImage2D(GL_TEXTURE_2D, 0, field ? GL_R8 : GL_RGBA8, t.width, t.height, 0, format, GL_UNSIGNED_BYTE,
+               t.pixels.data());
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  if (field) {
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  } else {
+  if (mipmapped) {
     glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  } else {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   }
   t.glName = name;
   t.dirty = false;
@@ -158,8 +162,12 @@ void UiRenderer::drawOverlay(int framebufferWidth, int framebufferHeight) {
   draw(mesh_, Device::screenSize(), framebufferWidth, framebufferHeight);
 }
 
-void UiRenderer::draw(const UiMesh& mesh, Vec2 screen, int fbWidth, int fbHeight) {
-  if (mesh.indices.empty() || screen.x <= 0 || screen.y <= 0 || !ensureProgram()) return;
+void UiRenderer::draw(const UiMesh& widgets, Vec2 screen, int fbWidth, int fbHeight) {
+  if (widgets.indices.empty() || screen.x <= 0 || screen.y <= 0 || !ensureProgram()) return;
+  const float sx = static_cast<float>(fbWidth) / screen.x, sy = static_cast<float>(fbHeight) / screen.y;
+  batcher_.build(widgets, {sx, sy}, atlas_, batched_);
+  const UiMesh& mesh = batched_;
+  if (mesh.indices.empty()) return;
   glViewport(0, 0, fbWidth, fbHeight);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
@@ -180,7 +188,6 @@ void UiRenderer::draw(const UiMesh& mesh, Vec2 screen, int fbWidth, int fbHeight
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)),
                mesh.indices.data(), GL_STREAM_DRAW);
-  const float sx = static_cast<float>(fbWidth) / screen.x, sy = static_cast<float>(fbHeight) / screen.y;
   for (const UiDrawCommand& c : mesh.commands) {
     if (c.indexCount == 0 || !c.texture) continue;
     if (c.clipped) {
