@@ -195,6 +195,22 @@ TEST_F(UiBatcherTest, CommandsMergeWhereNothingBetweenOverlapsThem) {
   EXPECT_EQ(out.commands[2].indexCount, 6u);
 }
 
+TEST_F(UiBatcherTest, TextOfEveryStyleSharesADrawAndCarriesItsStyleInItsVertices) {
+  in.use(glyphs, UiShade::DistanceText, 0.5f, 0, {0, 0, 0, 1});
+  addQuad(in, {0, 0}, {20, 20});
+  in.use(glyphs, UiShade::DistanceText, 0.44f, 0.1f, {1, 0, 0, 0.5f});
+  addQuad(in, {30, 0}, {50, 20});
+  build();
+  ASSERT_EQ(out.commands.size(), 1u);
+  EXPECT_EQ(out.commands[0].texture, glyphs) << "glyphs keep their own texture";
+  ASSERT_EQ(out.vertices.size(), 8u);
+  EXPECT_FLOAT_EQ(out.vertices[0].style.x, 0.5f);
+  EXPECT_FLOAT_EQ(out.vertices[7].style.x, 0.44f);
+  EXPECT_FLOAT_EQ(out.vertices[7].style.y, 0.1f);
+  EXPECT_EQ(out.vertices[7].outline, (Color{1, 0, 0, 0.5f}));
+  EXPECT_FLOAT_EQ(out.vertices[7].uv.x, 1) << "uvs untouched";
+}
+
 TEST_F(UiBatcherTest, MinifiedQuadsSampleAReducedCopyAndOddUvsKeepTheirTexture) {
   in.use(other);
   addQuad(in, {0, 0}, {16, 16});  // four texels a pixel

@@ -66,6 +66,12 @@ bool UiBatcher::buildOnce(const UiMesh& in, Vec2 pixelsPerUnit, UiAtlas& atlas, 
     if (c.shade == UiShade::Image && uvsOnSprite(in, c)) entry = atlas.entryFor(c.texture);
     if (atlas.generation() != generation) return false;
     if (entry) state.texture = atlas.texture();
+    if (c.shade == UiShade::DistanceText) {
+      // The style travels in the vertices: text of every style shares one draw.
+      state.edge = 0.5f;
+      state.outlineWidth = 0;
+      state.outlineColor = {0, 0, 0, 1};
+    }
     scratch_.clear();
     Box bounds{1e30f, 1e30f, -1e30f, -1e30f};
     emit(in, c, entry, pixelsPerUnit, out, scratch_, bounds);
@@ -108,7 +114,7 @@ void UiBatcher::emit(const UiMesh& in, const UiDrawCommand& c, const UiAtlas::En
     if (level) uv = {level->u0 + uv.x * (level->u1 - level->u0), level->v0 + uv.y * (level->v1 - level->v0)};
     bounds.x0 = std::min(bounds.x0, p.x), bounds.y0 = std::min(bounds.y0, p.y);
     bounds.x1 = std::max(bounds.x1, p.x), bounds.y1 = std::max(bounds.y1, p.y);
-    out.vertices.push_back({p, uv, color});
+    out.vertices.push_back({p, uv, color, {c.edge, c.outlineWidth}, c.outlineColor});
   };
   const std::uint32_t end = c.firstIndex + c.indexCount;
   for (std::uint32_t k = c.firstIndex; k < end;) {

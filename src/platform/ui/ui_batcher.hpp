@@ -3,6 +3,7 @@
 // - images sample the sprite atlas, each quad from the reduced copy nearest its drawn size;
 // - quads are cut to the part of their sprite that is not fully transparent (the cut-off pixels
 //   would have blended to exactly what was there);
+// - distance text carries its style in its vertices, so text of every style shares one state;
 // - commands with the same state merge, a command moving ahead of later ones only where it does
 //   not overlap anything it passes, so the picture stays the same.
 // Reuses its buffers: a steady frame allocates nothing.

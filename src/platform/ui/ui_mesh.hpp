@@ -36,6 +36,10 @@ struct UiVertex {
   Vec2 position;  // screen pixels, origin bottom-left
   Vec2 uv;        // 0..1, v up
   Color color;
+  // Distance text, copied from its command when batching (so that every style draws at once): edge
+  // threshold and outline band width, and the outline colour.
+  Vec2 style{0.5f, 0};
+  Color outline{0, 0, 0, 1};
 };
 
 enum class UiShade { Image, DistanceText };

@@ -19,12 +19,18 @@ const char* kVertex = R"(
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aStyle;
+layout(location = 4) in vec4 aOutline;
 uniform vec2 uScreen;
 out vec2 vUv;
 out vec4 vColor;
+flat out vec2 vStyle;
+flat out vec4 vOutline;
 void main() {
   vUv = aUv;
   vColor = aColor;
+  vStyle = aStyle;
+  vOutline = aOutline;
   gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
@@ -37,10 +43,9 @@ void main() {
 const char* kFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
+flat in vec2 vStyle;    // distance text: edge threshold, outline band width
+flat in vec4 vOutline;  // distance text: outline colour
 uniform sampler2D uTexture;
-uniform float uEdge;
-uniform float uOutlineWidth;
-uniform vec4 uOutlineColor;
 uniform float uBias;
 out vec4 fragColor;
 void main() {
@@ -49,10 +54,11 @@ void main() {
 #else
   float d = texture(uTexture, vUv).r;
   float aa = max(fwidth(d) * 0.7, 0.002);
-  float fill = smoothstep(uEdge - aa, uEdge + aa, d);
-  if (uOutlineWidth > 0.0) {
-    float outer = smoothstep(uEdge - uOutlineWidth - aa, uEdge - uOutlineWidth + aa, d);
-    vec4 c = mix(uOutlineColor, vColor, fill);
+  float edge = vStyle.x, outlineWidth = vStyle.y;
+  float fill = smoothstep(edge - aa, edge + aa, d);
+  if (outlineWidth > 0.0) {
+    float outer = smoothstep(edge - outlineWidth - aa, edge - outlineWidth + aa, d);
+    vec4 c = mix(vOutline, vColor, fill);
     fragColor = vec4(c.rgb, c.a * outer);
   } else {
     fragColor = vec4(vColor.rgb, vColor.a * fill);
@@ -98,9 +104,6 @@ bool UiRenderer::ensureProgram() {
     const GLuint program = p.program->id();
     p.uScreen = glGetUniformLocation(program, "uScreen");
     p.uTexture = glGetUniformLocation(program, "uTexture");
-    p.uEdge = glGetUniformLocation(program, "uEdge");
-    p.uOutlineWidth = glGetUniformLocation(program, "uOutlineWidth");
-    p.uOutlineColor = glGetUniformLocation(program, "uOutlineColor");
     p.uBias = glGetUniformLocation(program, "uBias");
   }
   glGenVertexArrays(1, &vao_);
@@ -116,6 +119,10 @@ bool UiRenderer::ensureProgram() {
   glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, uv)));
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, color)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, style)));
+  glEnableVertexAttribArray(4);
+  glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, outline)));
   glBindVertexArray(0);
   return true;
 }
@@ -202,12 +209,6 @@ void UiRenderer::draw(const UiMesh& widgets, Vec2 screen, int fbWidth, int fbHei
     if (wanted != current) {
       programs_[wanted].program->use();
       current = wanted;
-    }
-    if (wanted == 1) {
-      const Program& p = programs_[1];
-      glUniform1f(p.uEdge, c.edge);
-      glUniform1f(p.uOutlineWidth, c.outlineWidth);
-      glUniform4f(p.uOutlineColor, c.outlineColor.r, c.outlineColor.g, c.outlineColor.b, c.outlineColor.a);
     }
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(c.indexCount), GL_UNSIGNED_INT,
                    reinterpret_cast<void*>(static_cast<std::uintptr_t>(c.firstIndex) * sizeof(std::uint32_t)));

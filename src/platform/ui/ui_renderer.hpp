@@ -43,7 +43,7 @@ class UiRenderer : public OverlayPass {
   // One program per shade: [0] sprites, [1] distance-field text.
   struct Program {
     std::unique_ptr<ShaderProgram> program;
-    int uScreen = -1, uTexture = -1, uEdge = -1, uOutlineWidth = -1, uOutlineColor = -1, uBias = -1;
+    int uScreen = -1, uTexture = -1, uBias = -1;
   };
   Program programs_[2];
   unsigned vao_ = 0, vbo_ = 0, ibo_ = 0;
