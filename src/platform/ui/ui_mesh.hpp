@@ -13,6 +13,7 @@ namespace roadvex::platform {
 struct UiTexture {
   int width = 0, height = 0;
   int channels = 4;  // 4: RGBA8 straight alpha; 1: distance field
+  bool mipmapped = true;  // RGBA: sampled through mip levels the renderer makes
   std::vector<std::uint8_t> pixels;
   bool dirty = true;
   // Rows changed since the last upload, [begin, end); a full upload when begin >= end.
@@ -35,6 +36,10 @@ struct UiVertex {
   Vec2 position;  // screen pixels, origin bottom-left
   Vec2 uv;        // 0..1, v up
   Color color;
+  // Distance text, copied from its command when batching (so that every style draws at once): edge
+  // threshold and outline band width, and the outline colour.
+  Vec2 style{0.5f, 0};
+  Color outline{0, 0, 0, 1};
 };
 
 enum class UiShade { Image, DistanceText };

@@ -19,12 +19,18 @@ const char* kVertex = R"(
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aStyle;
+layout(location = 4) in vec4 aOutline;
 uniform vec2 uScreen;
 out vec2 vUv;
 out vec4 vColor;
+flat out vec2 vStyle;
+flat out vec4 vOutline;
 void main() {
   vUv = aUv;
   vColor = aColor;
+  vStyle = aStyle;
+  vOutline = aOutline;
   gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
@@ -32,14 +38,14 @@ void main() {
 // Sprites and distance-field text are separate programs: llvmpipe pays for both sides of a
 // uniform branch on every pixel, and text's derivatives and smoothsteps cost several times a
 // sprite's one texture read. The sprite program reads with an explicit (zero) bias, which keeps
-// llvmpipe off its linear fast path: that path draws mipmapped sprites as solid squares.
+// llvmpipe off its linear fast path: that path draws mipmapped sprites (the few too large for the
+// atlas) as solid squares.
 const char* kFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
+flat in vec2 vStyle;    // distance text: edge threshold, outline band width
+flat in vec4 vOutline;  // distance text: outline colour
 uniform sampler2D uTexture;
-uniform float uEdge;
-uniform float uOutlineWidth;
-uniform vec4 uOutlineColor;
 uniform float uBias;
 out vec4 fragColor;
 void main() {
@@ -48,10 +54,11 @@ void main() {
 #else
   float d = texture(uTexture, vUv).r;
   float aa = max(fwidth(d) * 0.7, 0.002);
-  float fill = smoothstep(uEdge - aa, uEdge + aa, d);
-  if (uOutlineWidth > 0.0) {
-    float outer = smoothstep(uEdge - uOutlineWidth - aa, uEdge - uOutlineWidth + aa, d);
-    vec4 c = mix(uOutlineColor, vColor, fill);
+  float edge = vStyle.x, outlineWidth = vStyle.y;
+  float fill = smoothstep(edge - aa, edge + aa, d);
+  if (outlineWidth > 0.0) {
+    float outer = smoothstep(edge - outlineWidth - aa, edge - outlineWidth + aa, d);
+    vec4 c = mix(vOutline, vColor, fill);
     fragColor = vec4(c.rgb, c.a * outer);
   } else {
     fragColor = vec4(vColor.rgb, vColor.a * fill);
@@ -97,9 +104,6 @@ bool UiRenderer::ensureProgram() {
     const GLuint program = p.program->id();
     p.uScreen = glGetUniformLocation(program, "uScreen");
     p.uTexture = glGetUniformLocation(program, "uTexture");
-    p.uEdge = glGetUniformLocation(program, "uEdge");
-    p.uOutlineWidth = glGetUniformLocation(program, "uOutlineWidth");
-    p.uOutlineColor = glGetUniformLocation(program, "uOutlineColor");
     p.uBias = glGetUniformLocation(program, "uBias");
   }
   glGenVertexArrays(1, &vao_);
@@ -115,6 +119,10 @@ bool UiRenderer::ensureProgram() {
   glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, uv)));
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, color)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, style)));
+  glEnableVertexAttribArray(4);
+  glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, outline)));
   glBindVertexArray(0);
   return true;
 }
@@ -123,28 +131,31 @@ unsigned UiRenderer::upload(UiTexture& t) {
   if (t.glName && !t.dirty) return t.glName;
   GLuint name = t.glName;
   const bool field = t.channels == 1;
+  const GLenum format = field ? GL_RED : GL_RGBA;
+  const bool mipmapped = !field && t.mipmapped;
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  if (name && field && t.dirtyRowBegin < t.dirtyRowEnd) {
-    // Only the rows new glyphs went into.
+  if (name && !mipmapped && t.dirtyRowBegin < t.dirtyRowEnd) {
+    // Only the rows that changed (new glyphs, new sprites in the atlas).
     glBindTexture(GL_TEXTURE_2D, name);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, t.dirtyRowBegin, t.width, t.dirtyRowEnd - t.dirtyRowBegin, GL_RED,
-                    GL_UNSIGNED_BYTE, &t.pixels[static_cast<std::size_t>(t.dirtyRowBegin) * static_cast<std::size_t>(t.width)]);
+    const std::size_t rowBytes = static_cast<std::size_t>(t.width) * static_cast<std::size_t>(t.channels);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, t.dirtyRowBegin, t.width, t.dirtyRowEnd - t.dirtyRowBegin, format,
+                    GL_UNSIGNED_BYTE, &t.pixels[static_cast<std::size_t>(t.dirtyRowBegin) * rowBytes]);
     t.dirty = false;
     t.dirtyRowBegin = t.dirtyRowEnd = 0;
     return name;
   }
   if (!name) glGenTextures(1, &name);
   glBindTexture(GL_TEXTURE_2D, name);
-  glTexImage2D(GL_TEXTURE_2D, 0, field ? GL_R8 : GL_RGBA8, t.width, t.height, 0, field ? GL_RED : GL_RGBA,
-               GL_UNSIGNED_BYTE, t.pixels.data());
+  glTexImage2D(GL_TEXTURE_2D, 0, field ? GL_R8 : GL_RGBA8, t.width, t.height, 0, format, GL_UNSIGNED_BYTE,
+               t.pixels.data());
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  if (field) {
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  } else {
+  if (mipmapped) {
     glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  } else {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   }
   t.glName = name;
   t.dirty = false;
@@ -158,8 +169,12 @@ void UiRenderer::drawOverlay(int framebufferWidth, int framebufferHeight) {
   draw(mesh_, Device::screenSize(), framebufferWidth, framebufferHeight);
 }
 
-void UiRenderer::draw(const UiMesh& mesh, Vec2 screen, int fbWidth, int fbHeight) {
-  if (mesh.indices.empty() || screen.x <= 0 || screen.y <= 0 || !ensureProgram()) return;
+void UiRenderer::draw(const UiMesh& widgets, Vec2 screen, int fbWidth, int fbHeight) {
+  if (widgets.indices.empty() || screen.x <= 0 || screen.y <= 0 || !ensureProgram()) return;
+  const float sx = static_cast<float>(fbWidth) / screen.x, sy = static_cast<float>(fbHeight) / screen.y;
+  batcher_.build(widgets, {sx, sy}, atlas_, batched_);
+  const UiMesh& mesh = batched_;
+  if (mesh.indices.empty()) return;
   glViewport(0, 0, fbWidth, fbHeight);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
@@ -180,7 +195,6 @@ void UiRenderer::draw(const UiMesh& mesh, Vec2 screen, int fbWidth, int fbHeight
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)),
                mesh.indices.data(), GL_STREAM_DRAW);
-  const float sx = static_cast<float>(fbWidth) / screen.x, sy = static_cast<float>(fbHeight) / screen.y;
   for (const UiDrawCommand& c : mesh.commands) {
     if (c.indexCount == 0 || !c.texture) continue;
     if (c.clipped) {
@@ -195,12 +209,6 @@ void UiRenderer::draw(const UiMesh& mesh, Vec2 screen, int fbWidth, int fbHeight
     if (wanted != current) {
       programs_[wanted].program->use();
       current = wanted;
-    }
-    if (wanted == 1) {
-      const Program& p = programs_[1];
-      glUniform1f(p.uEdge, c.edge);
-      glUniform1f(p.uOutlineWidth, c.outlineWidth);
-      glUniform4f(p.uOutlineColor, c.outlineColor.r, c.outlineColor.g, c.outlineColor.b, c.outlineColor.a);
     }
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(c.indexCount), GL_UNSIGNED_INT,
                    reinterpret_cast<void*>(static_cast<std::uintptr_t>(c.firstIndex) * sizeof(std::uint32_t)));

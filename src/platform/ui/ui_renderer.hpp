@@ -1,12 +1,15 @@
 #pragma once
 // Draws the interface of an engine on top of the 3D scene: an overlay pass that lays the widgets
-// out, builds their mesh and draws it with one small GL 3.3 shader. Create it only where a GL
+// out, builds their mesh, batches it over the sprite atlas and draws it with two small GL 3.3
+// programs (sprites, distance-field text) from one vertex buffer. Create it only where a GL
 // context exists; install() registers it with the render system.
 #include <memory>
 
 #include "platform/core/engine.hpp"
 #include "platform/render/overlay.hpp"
 #include "platform/render/shader_program.hpp"
+#include "platform/ui/ui_atlas.hpp"
+#include "platform/ui/ui_batcher.hpp"
 #include "platform/ui/ui_mesh.hpp"
 
 namespace roadvex::platform {
@@ -33,12 +36,14 @@ class UiRenderer : public OverlayPass {
   unsigned upload(UiTexture& texture);
 
   Engine& engine_;
-  UiMesh mesh_;
+  UiMesh mesh_, batched_;
+  UiAtlas atlas_;
+  UiBatcher batcher_;
   bool installed_ = false;
   // One program per shade: [0] sprites, [1] distance-field text.
   struct Program {
     std::unique_ptr<ShaderProgram> program;
-    int uScreen = -1, uTexture = -1, uEdge = -1, uOutlineWidth = -1, uOutlineColor = -1, uBias = -1;
+    int uScreen = -1, uTexture = -1, uBias = -1;
   };
   Program programs_[2];
   unsigned vao_ = 0, vbo_ = 0, ibo_ = 0;

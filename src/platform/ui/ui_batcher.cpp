@@ -1,0 +1,190 @@
+#include "platform/ui/ui_batcher.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace roadvex::platform {
+
+namespace {
+
+bool sameState(const UiDrawCommand& a, const UiDrawCommand& b) {
+  return a.texture == b.texture && a.shade == b.shade && a.edge == b.edge && a.outlineWidth == b.outlineWidth &&
+         a.outlineColor == b.outlineColor && a.clipped == b.clipped &&
+         (!a.clipped || std::equal(a.clip, a.clip + 4, b.clip));
+}
+
+// Whether every uv of the command lies on the sprite (the atlas has no room to repeat beyond it).
+bool uvsOnSprite(const UiMesh& in, const UiDrawCommand& c) {
+  constexpr float kSlack = 1e-4f;
+  for (std::uint32_t k = c.firstIndex; k < c.firstIndex + c.indexCount; ++k) {
+    const Vec2 uv = in.vertices[in.indices[k]].uv;
+    if (uv.x < -kSlack || uv.y < -kSlack || uv.x > 1 + kSlack || uv.y > 1 + kSlack) return false;
+  }
+  return true;
+}
+
+// Source texels per framebuffer pixel of an affine mapping given by a triangle, the larger of the
+// two screen axes (what a sampler's level of detail is computed from).
+float texelsPerPixel(const Vec2 p[3], const Vec2 uv[3], Vec2 texels, Vec2 pixelsPerUnit) {
+  const Vec2 e1{(p[1].x - p[0].x) * pixelsPerUnit.x, (p[1].y - p[0].y) * pixelsPerUnit.y};
+  const Vec2 e2{(p[2].x - p[0].x) * pixelsPerUnit.x, (p[2].y - p[0].y) * pixelsPerUnit.y};
+  const float det = e1.x * e2.y - e2.x * e1.y;
+  if (std::fabs(det) < 1e-12f) return 1;
+  const Vec2 t1{(uv[1].x - uv[0].x) * texels.x, (uv[1].y - uv[0].y) * texels.y};
+  const Vec2 t2{(uv[2].x - uv[0].x) * texels.x, (uv[2].y - uv[0].y) * texels.y};
+  // d(texel)/d(pixel) = [t1 t2] * inverse([e1 e2]).
+  const float ix[2] = {e2.y / det, -e1.y / det}, iy[2] = {-e2.x / det, e1.x / det};
+  const Vec2 dx{t1.x * ix[0] + t2.x * ix[1], t1.y * ix[0] + t2.y * ix[1]};
+  const Vec2 dy{t1.x * iy[0] + t2.x * iy[1], t1.y * iy[0] + t2.y * iy[1]};
+  return std::max(dx.length(), dy.length());
+}
+
+bool isQuadAt(const UiMesh& in, std::uint32_t k, std::uint32_t end) {
+  if (k + 6 > end) return false;
+  const std::uint32_t* i = &in.indices[k];
+  const std::uint32_t b = i[0];
+  return i[1] == b + 1 && i[2] == b + 2 && i[3] == b && i[4] == b + 2 && i[5] == b + 3 && b + 3 < in.vertices.size();
+}
+
+}  // namespace
+
+void UiBatcher::build(const UiMesh& in, Vec2 pixelsPerUnit, UiAtlas& atlas, UiMesh& out) {
+  // Placing a new sprite may repack the atlas and move the ones placed before: build again then
+  // (a sprite that found no room stays on its own texture, so the repacks come to an end).
+  for (int attempt = 0; attempt < 8; ++attempt)
+    if (buildOnce(in, pixelsPerUnit, atlas, out)) return;
+}
+
+bool UiBatcher::buildOnce(const UiMesh& in, Vec2 pixelsPerUnit, UiAtlas& atlas, UiMesh& out) {
+  const std::uint64_t generation = atlas.generation();
+  out.clear();
+  used_ = 0;
+  for (const UiDrawCommand& c : in.commands) {
+    if (c.indexCount == 0 || !c.texture || c.firstIndex + c.indexCount > in.indices.size()) continue;
+    UiDrawCommand state = c;
+    const UiAtlas::Entry* entry = nullptr;
+    if (c.shade == UiShade::Image && uvsOnSprite(in, c)) entry = atlas.entryFor(c.texture);
+    if (atlas.generation() != generation) return false;
+    if (entry) state.texture = atlas.texture();
+    if (c.shade == UiShade::DistanceText) {
+      // The style travels in the vertices: text of every style shares one draw.
+      state.edge = 0.5f;
+      state.outlineWidth = 0;
+      state.outlineColor = {0, 0, 0, 1};
+    }
+    scratch_.clear();
+    Box bounds{1e30f, 1e30f, -1e30f, -1e30f};
+    emit(in, c, entry, pixelsPerUnit, out, scratch_, bounds);
+    if (scratch_.empty()) continue;
+    Batch& b = batchFor(state, bounds);
+    b.indices.insert(b.indices.end(), scratch_.begin(), scratch_.end());
+    b.boxes.push_back(bounds);
+  }
+  for (std::size_t i = 0; i < used_; ++i) {
+    UiDrawCommand c = batches_[i].state;
+    c.firstIndex = static_cast<std::uint32_t>(out.indices.size());
+    c.indexCount = static_cast<std::uint32_t>(batches_[i].indices.size());
+    out.indices.insert(out.indices.end(), batches_[i].indices.begin(), batches_[i].indices.end());
+    out.commands.push_back(c);
+  }
+  return true;
+}
+
+UiBatcher::Batch& UiBatcher::batchFor(const UiDrawCommand& state, const Box& bounds) {
+  // The latest batch of this state that the command can join without passing over anything it
+  // overlaps; the batches it would pass are drawn before it now and stay so.
+  for (std::size_t i = used_; i-- > 0;) {
+    Batch& b = batches_[i];
+    if (sameState(b.state, state)) return b;
+    if (std::any_of(b.boxes.begin(), b.boxes.end(), [&](const Box& o) { return o.overlaps(bounds); })) break;
+  }
+  if (used_ == batches_.size()) batches_.emplace_back();
+  Batch& b = batches_[used_++];
+  b.state = state;
+  b.indices.clear();
+  b.boxes.clear();
+  return b;
+}
+
+void UiBatcher::emit(const UiMesh& in, const UiDrawCommand& c, const UiAtlas::Entry* entry, Vec2 pixelsPerUnit,
+                     UiMesh& out, std::vector<std::uint32_t>& indices, Box& bounds) {
+  const Vec2 texels = entry ? Vec2{static_cast<float>(entry->levels[0].width), static_cast<float>(entry->levels[0].height)}
+                            : Vec2{1, 1};
+  auto push = [&](Vec2 p, Vec2 uv, Color color, const UiAtlas::Level* level) {
+    if (level) uv = {level->u0 + uv.x * (level->u1 - level->u0), level->v0 + uv.y * (level->v1 - level->v0)};
+    bounds.x0 = std::min(bounds.x0, p.x), bounds.y0 = std::min(bounds.y0, p.y);
+    bounds.x1 = std::max(bounds.x1, p.x), bounds.y1 = std::max(bounds.y1, p.y);
+    out.vertices.push_back({p, uv, color, {c.edge, c.outlineWidth}, c.outlineColor});
+  };
+  const std::uint32_t end = c.firstIndex + c.indexCount;
+  for (std::uint32_t k = c.firstIndex; k < end;) {
+    const bool quad = isQuadAt(in, k, end);
+    const std::uint32_t b = in.indices[k];
+    const UiVertex* q = &in.vertices[b];
+    if (quad) {
+      const UiVertex v[4] = {q[0], q[1], q[2], q[3]};
+      const UiAtlas::Level* level = nullptr;
+      float s0 = 0, s1 = 1, t0 = 0, t1 = 1;  // the kept part, along u (v0 to v3) and v (v0 to v1)
+      if (entry) {
+        const Vec2 p[3] = {v[0].position, v[1].position, v[3].position};
+        const Vec2 uv[3] = {v[0].uv, v[1].uv, v[3].uv};
+        level = &entry->levelFor(texelsPerPixel(p, uv, texels, pixelsPerUnit));
+        // A quad as images make them (a parallelogram over an upright uv rectangle, one colour) is
+        // cut to its sprite's visible part.
+        const Vec2 far = v[1].position + v[3].position - v[0].position;
+        const bool cuttable = v[1].uv.x == v[0].uv.x && v[3].uv.y == v[0].uv.y && v[2].uv.x == v[3].uv.x &&
+                              v[2].uv.y == v[1].uv.y && std::fabs(far.x - v[2].position.x) < 1e-3f &&
+                              std::fabs(far.y - v[2].position.y) < 1e-3f && v[0].color == v[1].color &&
+                              v[0].color == v[2].color && v[0].color == v[3].color;
+        if (cuttable) {
+          if (level->clear()) {
+            k += 6;
+            continue;
+          }
+          const float ua = v[0].uv.x, ub = v[3].uv.x, va = v[0].uv.y, vb = v[1].uv.y;
+          auto keep = [](float a, float z, float lo, float hi, float& f0, float& f1) {
+            if (a == z) return true;
+            // The parameters along a..z where the uv is inside [lo, hi].
+            float p0 = (lo - a) / (z - a), p1 = (hi - a) / (z - a);
+            if (p0 > p1) std::swap(p0, p1);
+            f0 = std::max(0.0f, p0);
+            f1 = std::min(1.0f, p1);
+            return f1 > f0;
+          };
+          if (!keep(ua, ub, level->opaque[0], level->opaque[2], s0, s1) ||
+              !keep(va, vb, level->opaque[1], level->opaque[3], t0, t1)) {
+            k += 6;
+            continue;
+          }
+        }
+      }
+      const auto base = static_cast<std::uint32_t>(out.vertices.size());
+      if (s0 > 0 || s1 < 1 || t0 > 0 || t1 < 1) {
+        const Vec2 du = v[3].position - v[0].position, dv = v[1].position - v[0].position;
+        const Vec2 uu = v[3].uv - v[0].uv, vv = v[1].uv - v[0].uv;
+        const float ss[4] = {s0, s0, s1, s1}, ts[4] = {t0, t1, t1, t0};
+        for (int i = 0; i < 4; ++i)
+          push(v[0].position + du * ss[i] + dv * ts[i], v[0].uv + uu * ss[i] + vv * ts[i], v[0].color, level);
+      } else {
+        for (const UiVertex& x : v) push(x.position, x.uv, x.color, level);
+      }
+      for (std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) indices.push_back(base + i);
+      k += 6;
+      continue;
+    }
+    if (k + 3 > end) break;
+    const UiVertex v[3] = {in.vertices[in.indices[k]], in.vertices[in.indices[k + 1]], in.vertices[in.indices[k + 2]]};
+    const UiAtlas::Level* level = nullptr;
+    if (entry) {
+      const Vec2 p[3] = {v[0].position, v[1].position, v[2].position};
+      const Vec2 uv[3] = {v[0].uv, v[1].uv, v[2].uv};
+      level = &entry->levelFor(texelsPerPixel(p, uv, texels, pixelsPerUnit));
+    }
+    const auto base = static_cast<std::uint32_t>(out.vertices.size());
+    for (const UiVertex& x : v) push(x.position, x.uv, x.color, level);
+    for (std::uint32_t i : {0u, 1u, 2u}) indices.push_back(base + i);
+    k += 3;
+  }
+}
+
+}  // namespace roadvex::platform
