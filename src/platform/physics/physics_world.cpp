@@ -229,6 +229,9 @@ void PhysicsWorld::addBody(Body& b) {
   b.world_ = this;
   b.compoundDirty_ = true;
   b.hasWritten_ = false;
+  // Room for a collider: a resting obstacle takes its collider into the body only when it is
+  // first hit, in play.
+  b.children_.reserve(1);
   bodies_.push_back(&b);
 }
 
