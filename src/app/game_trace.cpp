@@ -67,10 +67,12 @@ void GameTrace::levelEnded(bool completed) {
 
 void GameTrace::timeLeft(std::int32_t secondsLeft) {
   secondsLeft_ = secondsLeft;
-  Trace::emit("timer", {{"seconds_left", secondsLeft}});
+  if (Trace::enabled()) Trace::emit("timer", {{"seconds_left", secondsLeft}});
 }
 
-void GameTrace::coinsChanged() { Trace::emit("coins", {{"value", ZelPlayerData::coins()}}); }
+void GameTrace::coinsChanged() {
+  if (Trace::enabled()) Trace::emit("coins", {{"value", ZelPlayerData::coins()}});
+}
 
 void GameTrace::sdkEvent(std::string name, float value) {
   Trace::emit("sdk_event", {{"name", name}, {"value", value}});
@@ -84,6 +86,6 @@ void GameTrace::soundStarted(const std::string& name) {
   if (Trace::enabled()) Trace::emit("sound", {{"name", name}});  // no JSON built for every sound of an untraced run
 }
 void GameTrace::screenVisibility(const std::string& name, bool visible) {
-  Trace::emit("screen", {{"name", name}, {"visible", visible}});
+  if (Trace::enabled()) Trace::emit("screen", {{"name", name}, {"visible", visible}});
 }
 }  // namespace roadvex::app

@@ -67,10 +67,11 @@ void AudioManager::PlaySoundEffect(SoundEffect* soundEffect, Transform*) {
     if (i + 1 == m->audioSources.size()) AddNewAudioSourceToPool();
   }
   if (!chosen) return;
-  if (dynamic_cast<LoopingSoundEffect*>(soundEffect))
-    chosen->object().setName("Looping Audio Source");
-  else if (dynamic_cast<OneShotSoundEffect*>(soundEffect))
-    chosen->object().setName("One Shot Audio Source");
+  // Renamed only when the kind changes: building the name's string for every sound allocates.
+  const char* name = dynamic_cast<LoopingSoundEffect*>(soundEffect)   ? "Looping Audio Source"
+                     : dynamic_cast<OneShotSoundEffect*>(soundEffect) ? "One Shot Audio Source"
+                                                                      : nullptr;
+  if (name && chosen->object().name() != name) chosen->object().setName(name);
   _lastSource.reset(soundEffect->PlaySoundEffect(chosen));
 }
 

@@ -165,7 +165,12 @@ class CarEvents {
   template <class T>
   void Subscribe(const Handler<T>& handler) {
     static_assert(std::is_base_of_v<EventBase, T>);
-    list<T>(true)->handlers.push_back(handler);
+    auto& handlers = list<T>(true)->handlers;
+    handlers.push_back(handler);
+    // The snapshot storage grows when cars are assembled, not at a first publish in play (twice
+    // the list: a handler may publish the same event on another car).
+    auto& buffer = snapshotBuffer<T>();
+    if (buffer.capacity() < 2 * handlers.size()) buffer.reserve(2 * handlers.size());
   }
   template <class T>
   void Unsubscribe(const Handler<T>& handler) {
@@ -181,8 +186,7 @@ class CarEvents {
   void TriggerEvent(const T& eventArgs) {
     auto* l = list<T>(false);
     if (!l || l->handlers.empty()) return;
-    static std::vector<Handler<T>> buffer;  // the snapshots' storage, shared by every publish
-    roadvex::platform::ScratchList<Handler<T>> snapshot(buffer);
+    roadvex::platform::ScratchList<Handler<T>> snapshot(snapshotBuffer<T>());
     for (const auto& h : l->handlers) snapshot.push_back(h);
     for (std::size_t i = 0; i < snapshot.size(); ++i) {
       const Handler<T> h = snapshot[i];  // a copy to call: a handler that publishes may move the buffer
@@ -231,6 +235,12 @@ class CarEvents {
       it = _subscribers.emplace(key, std::make_unique<List<T>>()).first;
     }
     return static_cast<List<T>*>(it->second.get());
+  }
+  // The snapshots' storage of T's publishes, shared by every bus.
+  template <class T>
+  static std::vector<Handler<T>>& snapshotBuffer() {
+    static std::vector<Handler<T>> buffer;
+    return buffer;
   }
 
   std::unordered_map<std::type_index, std::unique_ptr<ListBase>> _subscribers;

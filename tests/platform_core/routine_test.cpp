@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
 #include <vector>
 
+#include "platform/core/allocation_counter.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/time.hpp"
 
@@ -124,4 +127,68 @@ TEST(RoutineTimingTest, TenthOfASecondAtSixtyFramesIsSixFrames) {
   for (int i = 0; i < 130; ++i) engine.runFrame(1.0f / 60.0f);
   ASSERT_EQ(t->frames.size(), 20u);
   for (std::size_t i = 0; i < t->frames.size(); ++i) EXPECT_EQ(t->frames[i], static_cast<long>(6 * (i + 1))) << i;
+}
+
+namespace {
+class Repeater : public Component {
+ public:
+  int finished = 0;
+  Routine Short() {
+    std::array<char, 200> scratch{};  // a frame larger than the smallest size class
+    co_await NextFrame{};
+    finished += scratch[0] + 1;
+  }
+};
+}  // namespace
+
+TEST(RoutineFramePoolTest, AFreedFrameServesTheNextFrameOfItsSizeClass) {
+  void* first = RoutineFramePool::allocate(100);
+  const std::size_t pooled = RoutineFramePool::pooledFrames();
+  RoutineFramePool::release(first, 100);
+  EXPECT_EQ(RoutineFramePool::pooledFrames(), pooled + 1);
+  const std::uint64_t before = AllocationCounter::count();
+  void* again = RoutineFramePool::allocate(120);  // the same 64-byte class
+  EXPECT_EQ(again, first);
+  EXPECT_EQ(AllocationCounter::count(), before);
+  EXPECT_EQ(RoutineFramePool::pooledFrames(), pooled);
+  void* other = RoutineFramePool::allocate(300);  // another class: not the freed block
+  EXPECT_NE(other, first);
+  RoutineFramePool::release(other, 300);
+  RoutineFramePool::release(again, 120);
+  // Frames too large for the pools go back to the heap.
+  const std::size_t held = RoutineFramePool::pooledFrames();
+  RoutineFramePool::release(RoutineFramePool::allocate(64 * 1024), 64 * 1024);
+  EXPECT_EQ(RoutineFramePool::pooledFrames(), held);
+}
+
+TEST(RoutineFramePoolTest, RoutinesStartedAgainAndAgainAllocateNothingOnceWarm) {
+  Engine engine;
+  Repeater* r = engine.createObject("R")->addComponent<Repeater>();
+  auto round = [&] {
+    r->startRoutine(r->Short());
+    r->startRoutine(r->Short());
+    engine.runFrame(0.1f);
+    engine.runFrame(0.1f);
+  };
+  round();  // the engine's lists and the pools grow to what two routines need
+  const std::uint64_t before = AllocationCounter::count();
+  for (int i = 0; i < 10; ++i) round();
+  EXPECT_EQ(AllocationCounter::count(), before);
+  EXPECT_EQ(r->finished, 22);
+  EXPECT_EQ(engine.runningRoutineCount(), 0u);
+}
+
+TEST(RoutineFramePoolTest, StoppingAllOfAComponentsRoutinesLeavesTheOthersRunning) {
+  Engine engine;
+  Repeater* a = engine.createObject("A")->addComponent<Repeater>();
+  Repeater* b = engine.createObject("B")->addComponent<Repeater>();
+  a->startRoutine(a->Short());
+  const RoutineId kept = b->startRoutine(b->Short());
+  b->startRoutine(b->Short());
+  b->stopRoutine(kept + 1);
+  a->stopAllRoutines();
+  engine.runFrame(0.1f);
+  engine.runFrame(0.1f);
+  EXPECT_EQ(a->finished, 0);
+  EXPECT_EQ(b->finished, 1);
 }

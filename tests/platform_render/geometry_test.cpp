@@ -1,6 +1,9 @@
 // Line strips, particles and the world bend, without a window.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
+#include "platform/core/allocation_counter.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/render/line_renderer.hpp"
 #include "platform/render/particle_system.hpp"
@@ -156,6 +159,22 @@ TEST_F(ParticleTest, RateOverTimeEmitsWhilePlaying) {
   EXPECT_NEAR(ps->particleCount(), 10, 1);
   ps->stop(true);
   EXPECT_EQ(ps->particleCount(), 0);
+}
+
+TEST_F(ParticleTest, BurstsUpToTheCapAfterStartDoNotAllocate) {
+  ParticleSystem* ps = system();
+  ps->maxParticles = 120;
+  ps->startLifetime = {0.2f, 0.4f};
+  engine.runFrame(0.02f);  // started: room for the cap is taken here
+  const std::uint64_t before = AllocationCounter::count();
+  for (int burst = 0; burst < 5; ++burst) {
+    ps->emit(80);
+    ps->simulate(0.1f);
+    ps->emit(80);  // capped at 120
+    EXPECT_EQ(ps->particleCount(), 120);
+    ps->simulate(0.5f);
+  }
+  EXPECT_EQ(AllocationCounter::count(), before);
 }
 
 TEST_F(ParticleTest, MeshShapeEmitsFromTheSurfaceAlongItsNormal) {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
+#include "platform/core/allocation_counter.hpp"
 #include "platform/core/scene_object.hpp"
 #include "platform/ui/tween.hpp"
 #include "ui_fixture.hpp"
@@ -124,6 +126,36 @@ TEST_F(TweenTest, CallbacksMayStartAndStopTweens) {
   EXPECT_EQ(Tweens::activeCount(), 1u);
   Tweens::update(0.2f, 0.2f);
   EXPECT_EQ(second, 1);
+}
+
+// Back-and-forth motion as decorations use it: each finished tween starts the next from its
+// completion callback. Once the first round has filled the registry, no tween allocates.
+struct Bob {
+  SceneObject* object;
+  int legs = 0;
+  void leg(float to) {
+    Tweens::moveAxis(object->transform(), Axis::Y, to, 0.25f)
+        .setEase(Ease::inOutSine)
+        .setTarget(object)
+        .onComplete([this, to] {  // small enough for the callback's own storage
+          ++legs;
+          leg(to > 0 ? 0.0f : 1.0f);
+        });
+  }
+};
+
+TEST_F(TweenTest, LoopingMotionReusesFinishedTweensWithoutAllocating) {
+  Bob bob{engine().createObject("bob")};
+  bob.leg(1.0f);
+  TweenHandle steady = Tweens::value(0, 1, 100, [](float) {});
+  for (int i = 0; i < 4; ++i) Tweens::update(0.125f, 0.125f);
+  const std::uint64_t before = AllocationCounter::count();
+  for (int i = 0; i < 41; ++i) Tweens::update(0.125f, 0.125f);
+  EXPECT_EQ(AllocationCounter::count(), before);
+  EXPECT_EQ(bob.legs, 22);  // one leg every two updates
+  EXPECT_EQ(Tweens::activeCount(), 2u);
+  EXPECT_TRUE(steady.isPlaying());
+  EXPECT_NEAR(bob.object->transform().position().y, 0.5f, 1e-4f) << "half way up the 23rd leg";
 }
 
 }  // namespace

@@ -30,15 +30,9 @@ RoutineId Component::startRoutine(Routine routine) {
 }
 
 void Component::stopRoutine(RoutineId id) {
-  if (id == 0) return;
-  engine().stopRoutine(id);
-  routines_.erase(std::remove(routines_.begin(), routines_.end(), id), routines_.end());
+  if (id != 0) engine().stopRoutine(id);
 }
 
-void Component::stopAllRoutines() {
-  auto ids = std::move(routines_);
-  routines_.clear();
-  for (RoutineId id : ids) engine().stopRoutine(id);
-}
+void Component::stopAllRoutines() { engine().stopRoutinesOf(*this); }
 
 }  // namespace roadvex::platform

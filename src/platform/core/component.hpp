@@ -68,7 +68,6 @@ class Component : public EngineObject {
   bool pendingConstruction_ = false;
   std::uint64_t serial_ = 0;  // attachment order, engine-wide
   mutable const ComponentType* type_ = nullptr;
-  std::vector<RoutineId> routines_;
 };
 
 }  // namespace roadvex::platform

@@ -16,7 +16,11 @@ std::size_t ComponentQuery::next() {
 const ComponentType& ComponentType::of(const Component& component) {
   static std::unordered_map<std::type_index, std::unique_ptr<ComponentType>> types;
   auto& record = types[std::type_index(typeid(component))];
-  if (!record) record = std::make_unique<ComponentType>();
+  if (!record) {
+    record = std::make_unique<ComponentType>();
+    // Room for every kind of question a run asks, so that a new one in play does not allocate.
+    record->answers_.reserve(kReservedQueries);
+  }
   return *record;
 }
 

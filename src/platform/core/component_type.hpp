@@ -50,6 +50,7 @@ class ComponentType {
 
  private:
   enum class Answer : unsigned char { Unknown, No, Yes };
+  static constexpr std::size_t kReservedQueries = 256;
   mutable std::vector<Answer> answers_;
 };
 

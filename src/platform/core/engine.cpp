@@ -366,14 +366,19 @@ RoutineId Engine::startRoutine(Component& owner, Routine routine) {
     Log::warning("A routine cannot start on an inactive or destroyed component");
     return 0;
   }
-  auto entry = std::make_unique<RoutineEntry>();
+  std::unique_ptr<RoutineEntry> entry;
+  if (spareRoutines_.empty()) {
+    entry = std::make_unique<RoutineEntry>();
+  } else {
+    entry = std::move(spareRoutines_.back());
+    spareRoutines_.pop_back();
+  }
   entry->id = nextRoutineId_++;
   entry->owner = &owner;
   entry->ownerAlive = owner.aliveToken();
   entry->handle = routine.release();
   RoutineEntry* raw = entry.get();
   routines_.push_back(std::move(entry));
-  owner.routines_.push_back(raw->id);
   if (!stepRoutine(*raw, RoutinePhase::Frame)) raw->ended = true;
   return raw->id;
 }
@@ -381,6 +386,11 @@ RoutineId Engine::startRoutine(Component& owner, Routine routine) {
 void Engine::stopRoutine(RoutineId id) {
   for (auto& r : routines_)
     if (r->id == id) r->ended = true;
+}
+
+void Engine::stopRoutinesOf(const Component& owner) {
+  for (auto& r : routines_)
+    if (r->owner == &owner) r->ended = true;
 }
 
 std::size_t Engine::runningRoutineCount() const {
@@ -456,18 +466,20 @@ void Engine::runRoutines(RoutinePhase phase) {
 }
 
 void Engine::compactRoutines() {
-  if (std::none_of(routines_.begin(), routines_.end(), [](auto& r) { return r->ended; })) return;
-  // stable_partition, not remove_if: the ended entries must still be intact past `it`.
-  auto it = std::stable_partition(routines_.begin(), routines_.end(), [](auto& r) { return !r->ended; });
-  for (auto j = it; j != routines_.end(); ++j) {
-    RoutineEntry& e = **j;
-    if (!e.ownerAlive.expired()) {
-      auto& ids = e.owner->routines_;
-      ids.erase(std::remove(ids.begin(), ids.end(), e.id), ids.end());
+  // In place and in order: live entries close up, ended ones are freed and kept for the next start.
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < routines_.size(); ++i) {
+    if (!routines_[i]->ended) {
+      if (kept != i) routines_[kept] = std::move(routines_[i]);
+      ++kept;
+      continue;
     }
-    if (e.handle) e.handle.destroy();
+    std::unique_ptr<RoutineEntry> entry = std::move(routines_[i]);
+    if (entry->handle) entry->handle.destroy();
+    *entry = RoutineEntry{};
+    spareRoutines_.push_back(std::move(entry));
   }
-  routines_.erase(it, routines_.end());
+  routines_.resize(kept);
 }
 
 }  // namespace roadvex::platform

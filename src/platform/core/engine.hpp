@@ -131,6 +131,7 @@ class Engine {
   // ---- routines (used by Component)
   RoutineId startRoutine(Component& owner, Routine routine);
   void stopRoutine(RoutineId id);
+  void stopRoutinesOf(const Component& owner);
   std::size_t runningRoutineCount() const;
 
  private:
@@ -141,7 +142,7 @@ class Engine {
     RoutineId id;
     Component* owner;
     std::weak_ptr<bool> ownerAlive;
-    Routine::Handle handle;
+    Routine::Handle handle{};
     bool ended = false;
   };
   enum class RoutinePhase { Frame, EndOfFrame };
@@ -201,6 +202,7 @@ class Engine {
     return s;
   }
   std::vector<std::unique_ptr<RoutineEntry>> routines_;
+  std::vector<std::unique_ptr<RoutineEntry>> spareRoutines_;  // ended entries, reused by startRoutine
   RoutineId nextRoutineId_ = 1;
   float fixedAccumulator_ = 0;
 

@@ -16,7 +16,12 @@ class Event {
   using Handler = Delegate<void(Args...)>;
 
   void subscribe(const Handler& handler) {
-    if (handler) handlers_.push_back(handler);
+    if (!handler) return;
+    handlers_.push_back(handler);
+    // The snapshot storage grows with the lists when they are built, not at a first raise in play
+    // (twice the list: a handler may raise an event of the same kind).
+    std::vector<Handler>& buffer = snapshotBuffer();
+    if (buffer.capacity() < 2 * handlers_.size()) buffer.reserve(2 * handlers_.size());
   }
   void unsubscribe(const Handler& handler) {
     auto it = std::find(handlers_.rbegin(), handlers_.rend(), handler);
@@ -27,8 +32,7 @@ class Event {
 
   void raise(Args... args) const {
     if (handlers_.empty()) return;
-    static std::vector<Handler> buffer;  // the snapshots' storage, shared by every raise
-    ScratchList<Handler> snapshot(buffer);
+    ScratchList<Handler> snapshot(snapshotBuffer());
     for (const Handler& h : handlers_) snapshot.push_back(h);
     // A copy to call: a handler that raises again may move the buffer.
     for (std::size_t i = 0; i < snapshot.size(); ++i) {
@@ -43,6 +47,11 @@ class Event {
   void clear() { handlers_.clear(); }
 
  private:
+  // The snapshots' storage, shared by every raise of this kind of event.
+  static std::vector<Handler>& snapshotBuffer() {
+    static std::vector<Handler> buffer;
+    return buffer;
+  }
   std::vector<Handler> handlers_;
 };
 

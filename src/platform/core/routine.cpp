@@ -4,6 +4,63 @@
 
 namespace roadvex::platform {
 
+namespace {
+constexpr std::size_t kFrameGrain = 64;
+constexpr std::size_t kFrameClasses = 65;  // class n holds frames of up to n * 64 bytes
+
+struct FreeFrame {
+  FreeFrame* next;
+};
+
+// Trivially destructible, so frames freed during static destruction still find it.
+struct FramePools {
+  FreeFrame* free[kFrameClasses];
+  std::size_t pooled;
+};
+
+FramePools& framePools() {
+  static FramePools pools{};
+  return pools;
+}
+
+std::size_t frameClass(std::size_t size) { return (size + kFrameGrain - 1) / kFrameGrain; }
+
+// AddressSanitizer builds hand every frame back to the heap, so a use after free is still caught.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPoolFrames = false;
+#else
+constexpr bool kPoolFrames = true;
+#endif
+}  // namespace
+
+void* RoutineFramePool::allocate(std::size_t size) {
+  const std::size_t cls = frameClass(size);
+  if (!kPoolFrames || cls >= kFrameClasses) return ::operator new(size);
+  FramePools& p = framePools();
+  if (FreeFrame* f = p.free[cls]) {
+    p.free[cls] = f->next;
+    --p.pooled;
+    return f;
+  }
+  return ::operator new(cls * kFrameGrain);
+}
+
+void RoutineFramePool::release(void* frame, std::size_t size) noexcept {
+  if (!frame) return;
+  const std::size_t cls = frameClass(size);
+  if (!kPoolFrames || cls >= kFrameClasses) {
+    ::operator delete(frame);
+    return;
+  }
+  FramePools& p = framePools();
+  auto* f = static_cast<FreeFrame*>(frame);
+  f->next = p.free[cls];
+  p.free[cls] = f;
+  ++p.pooled;
+}
+
+std::size_t RoutineFramePool::pooledFrames() { return framePools().pooled; }
+
 std::suspend_always Routine::promise_type::await_transform(WaitSeconds w) {
   wait = RoutineWait::GameTime;
   until = static_cast<double>(Time::time()) + w.seconds;

@@ -13,8 +13,10 @@
 //
 // A routine's first step runs inside startRoutine. Waits other than WaitEndOfFrame and WaitUntil
 // resume no earlier than the next frame. Routines stop when their component is disabled or
-// destroyed.
+// destroyed. Their frames come from RoutineFramePool, so starting one in steady play does not
+// reach the heap.
 #include <coroutine>
+#include <cstddef>
 #include <exception>
 #include <functional>
 #include <utility>
@@ -26,6 +28,17 @@ struct WaitRealSeconds { float seconds; };
 struct NextFrame {};
 struct WaitEndOfFrame {};
 struct WaitUntil { std::function<bool()> condition; };
+
+// Coroutine frames of routines: a freed frame is kept on a free list of its size class (64-byte
+// steps up to 4 KiB) and handed to the next routine of that class; larger frames use the heap.
+// The lists only grow to the most frames alive at once. Main thread only, like every routine.
+class RoutineFramePool {
+ public:
+  static void* allocate(std::size_t size);
+  static void release(void* frame, std::size_t size) noexcept;
+  // Frames held for reuse (for tests).
+  static std::size_t pooledFrames();
+};
 
 enum class RoutineWait { Start, GameTime, RealTime, NextFrame, EndOfFrame, Until, Child };
 
@@ -41,6 +54,9 @@ class Routine {
     std::function<bool()> condition;
     Handle child;
     std::exception_ptr error;
+
+    static void* operator new(std::size_t size) { return RoutineFramePool::allocate(size); }
+    static void operator delete(void* frame, std::size_t size) noexcept { RoutineFramePool::release(frame, size); }
 
     Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }

@@ -1,6 +1,9 @@
 #include "platform/core/scene_object.hpp"
 
+#include <vector>
+
 #include "platform/core/engine.hpp"
+#include "platform/core/scratch_list.hpp"
 
 namespace roadvex::platform {
 
@@ -48,6 +51,13 @@ void SceneObject::hierarchyActivityChanged(bool wasActiveInHierarchy) {
     deliverDeactivation();
 }
 
+namespace {
+std::vector<Transform*>& childBuffer() {
+  static std::vector<Transform*> buffer;
+  return buffer;
+}
+}  // namespace
+
 void SceneObject::deliverActivation() {
   if (!activeSelf_ || destroyRequested_) return;
   // Index loop: a hook may add components to this object.
@@ -56,8 +66,10 @@ void SceneObject::deliverActivation() {
     if (!c->pendingConstruction_ && !c->destroyRequested_) engine_.wake(c);
     if (!activeInHierarchy()) return;  // a hook deactivated us
   }
-  auto children = transform_.children();
-  for (Transform* c : children) c->object().deliverActivation();
+  // A copy, as a hook may move children; kept in a shared buffer so that steady frames do not allocate.
+  ScratchList<Transform*> children(childBuffer());
+  for (Transform* c : transform_.children()) children.push_back(c);
+  for (std::size_t i = 0; i < children.size(); ++i) children[i]->object().deliverActivation();
 }
 
 void SceneObject::deliverDeactivation() {
@@ -65,9 +77,10 @@ void SceneObject::deliverDeactivation() {
     Component* c = components_[i].get();
     if (c->live_) engine_.disableHook(c);
   }
-  auto children = transform_.children();
-  for (Transform* c : children)
-    if (c->object().activeSelf_) c->object().deliverDeactivation();
+  ScratchList<Transform*> children(childBuffer());
+  for (Transform* c : transform_.children()) children.push_back(c);
+  for (std::size_t i = 0; i < children.size(); ++i)
+    if (children[i]->object().activeSelf_) children[i]->object().deliverDeactivation();
 }
 
 }  // namespace roadvex::platform

@@ -11,11 +11,20 @@ namespace roadvex::platform::bullet {
 
 namespace {
 
-// Sizes are pooled in steps of kGrain up to kGrain * (kClasses - 1); larger blocks go straight to
-// malloc and back. Each block starts with a header naming its class.
+// Size classes: steps of kGrain up to kSmallLimit, then powers of two up to 32 KiB. Larger blocks
+// go straight to malloc and back. Each block starts with a header naming its class.
 constexpr std::size_t kGrain = 16;
-constexpr std::size_t kClasses = 257;  // up to 4 KiB
-constexpr std::size_t kHeader = 16;    // keeps the block as aligned as malloc's
+constexpr std::size_t kSmallLimit = 4096;
+constexpr std::size_t kSmallClasses = kSmallLimit / kGrain + 1;  // class n: up to n * kGrain bytes
+constexpr std::size_t kLargeShifts[] = {13, 14, 15};              // 8, 16 and 32 KiB
+constexpr std::size_t kClasses = kSmallClasses + std::size(kLargeShifts);
+constexpr std::size_t kUnpooled = ~std::size_t{0};
+constexpr std::size_t kHeader = 16;  // keeps the block as aligned as malloc's
+
+// New blocks are cut from chunks; the first is taken before main, so the pools' growth in play (a
+// new peak of contact pairs, a solver array that outgrows its block) does not reach the heap until
+// it has used a chunk up.
+constexpr std::size_t kChunkBytes = std::size_t{1} << 20;
 
 struct FreeBlock {
   FreeBlock* next;
@@ -25,6 +34,8 @@ struct Pools {
   std::mutex lock;
   FreeBlock* free[kClasses] = {};
   std::size_t pooled = 0;
+  char* chunk = nullptr;  // the unused rest of the current chunk
+  std::size_t chunkLeft = 0;
 };
 
 Pools& pools() {
@@ -32,9 +43,39 @@ Pools& pools() {
   return p;
 }
 
+std::size_t classOf(std::size_t size) {
+  if (size <= kSmallLimit) return size == 0 ? 1 : (size + kGrain - 1) / kGrain;
+  for (std::size_t i = 0; i < std::size(kLargeShifts); ++i)
+    if (size <= (std::size_t{1} << kLargeShifts[i])) return kSmallClasses + i;
+  return kUnpooled;
+}
+
+std::size_t classBytes(std::size_t cls) {
+  return cls < kSmallClasses ? cls * kGrain : std::size_t{1} << kLargeShifts[cls - kSmallClasses];
+}
+
+// A fresh chunk (the rest of the old one is dropped: at most one largest block's worth per chunk).
+bool newChunk(Pools& p) {
+  AllocationCounter::countAllocation();
+  p.chunk = static_cast<char*>(std::malloc(kChunkBytes));
+  p.chunkLeft = p.chunk ? kChunkBytes : 0;
+  return p.chunk != nullptr;
+}
+
+// A new block of the class with its header, from the current chunk or a new one. Under the lock.
+char* carve(Pools& p, std::size_t cls) {
+  const std::size_t bytes = classBytes(cls) + kHeader;
+  if (p.chunkLeft < bytes && !newChunk(p)) return nullptr;
+  char* raw = p.chunk;
+  p.chunk += bytes;
+  p.chunkLeft -= bytes;
+  return raw;
+}
+
 void* allocate(std::size_t size) {
-  const std::size_t cls = size == 0 ? 1 : (size + kGrain - 1) / kGrain;
-  if (cls < kClasses) {
+  const std::size_t cls = classOf(size);
+  char* raw = nullptr;
+  if (cls != kUnpooled) {
     Pools& p = pools();
     std::lock_guard guard(p.lock);
     if (FreeBlock* b = p.free[cls]) {
@@ -42,9 +83,11 @@ void* allocate(std::size_t size) {
       --p.pooled;
       return b;
     }
+    raw = carve(p, cls);
+  } else {
+    AllocationCounter::countAllocation();
+    raw = static_cast<char*>(std::malloc(size + kHeader));
   }
-  AllocationCounter::countAllocation();
-  auto* raw = static_cast<char*>(std::malloc((cls < kClasses ? cls * kGrain : size) + kHeader));
   if (!raw) return nullptr;
   *reinterpret_cast<std::size_t*>(raw) = cls;
   return raw + kHeader;
@@ -54,7 +97,7 @@ void release(void* block) {
   if (!block) return;
   char* raw = static_cast<char*>(block) - kHeader;
   const std::size_t cls = *reinterpret_cast<const std::size_t*>(raw);
-  if (cls >= kClasses) {
+  if (cls == kUnpooled) {
     std::free(raw);
     return;
   }
@@ -68,7 +111,11 @@ void release(void* block) {
 
 // Before main, so that every Bullet block of the run comes from (and returns to) the pools.
 const bool g_installed = [] {
-  pools();
+  Pools& p = pools();
+  {
+    std::lock_guard guard(p.lock);
+    newChunk(p);
+  }
   btAlignedAllocSetCustom(&allocate, &release);
   return true;
 }();

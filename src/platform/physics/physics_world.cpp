@@ -134,6 +134,12 @@ PhysicsWorld::PhysicsWorld(Engine& engine)
   gCompoundCompoundChildShapePairCallback = &childPairAllowed;
   gContactAddedCallback = &contactAdded;
   std::fill(std::begin(layerMatrix_), std::end(layerMatrix_), kAllLayers);
+  // Room for a busy level's contacts and ignored pairs, so that a new peak in play does not allocate.
+  constexpr std::size_t kReservedPairs = 512;
+  ignored_.reserve(kReservedPairs);
+  active_.reserve(kReservedPairs);
+  current_.reserve(kReservedPairs);
+  events_.reserve(kReservedPairs);
   previous_ = g_current;
   g_current = this;
   engine.addSystem(this);
@@ -229,6 +235,9 @@ void PhysicsWorld::addBody(Body& b) {
   b.world_ = this;
   b.compoundDirty_ = true;
   b.hasWritten_ = false;
+  // Room for a collider: a resting obstacle takes its collider into the body only when it is
+  // first hit, in play.
+  b.children_.reserve(1);
   bodies_.push_back(&b);
 }
 

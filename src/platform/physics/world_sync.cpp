@@ -106,8 +106,9 @@ void PhysicsWorld::rebuildBody(Body& b) {
     Vec3 center;  // of the bounds, relative to the object
     float volume;
   };
-  std::vector<Part> parts;
-  parts.reserve(b.children_.size());
+  // Kept from rebuild to rebuild: an obstacle knocked loose in play rebuilds without allocating.
+  static thread_local std::vector<Part> parts;
+  parts.clear();
   float totalVolume = 0;
   for (Collider* c : b.children_) {
     Part p{c, {}, {}, {}, 0};

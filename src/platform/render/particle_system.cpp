@@ -39,6 +39,13 @@ void ParticleSystem::onEnable() { ComponentRegistry<ParticleSystem>::add(this); 
 void ParticleSystem::onDisable() { ComponentRegistry<ParticleSystem>::remove(this); }
 const std::vector<ParticleSystem*>& ParticleSystem::all() { return ComponentRegistry<ParticleSystem>::all(); }
 
+void ParticleSystem::onStart() { reserveParticles(); }
+
+void ParticleSystem::reserveParticles() {
+  if (maxParticles > 0 && particles_.capacity() < static_cast<std::size_t>(maxParticles))
+    particles_.reserve(static_cast<std::size_t>(maxParticles));
+}
+
 void ParticleSystem::onUpdate() { simulate(useUnscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime()); }
 
 float ParticleSystem::range(Vec2 r) {
@@ -53,6 +60,7 @@ void ParticleSystem::stop(bool clearParticles) {
 }
 
 void ParticleSystem::emit(int count) {
+  if (count > 0) reserveParticles();
   for (int i = 0; i < count && static_cast<int>(particles_.size()) < maxParticles; ++i) spawnOne();
 }
 

@@ -102,9 +102,12 @@ class ParticleSystem : public Component {
  protected:
   void onEnable() override;
   void onDisable() override;
+  void onStart() override;
   void onUpdate() override;
 
  private:
+  // Room for maxParticles, so that emitting in play does not grow the list step by step.
+  void reserveParticles();
   float range(Vec2 r);
   void spawnOne();
   bool pickMeshPoint(Vec3& position, Vec3& normal);

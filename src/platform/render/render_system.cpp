@@ -133,6 +133,12 @@ struct Draw {
   const Material* material;
 };
 
+// The draw lists are filled in the order of the item vector, submesh by submesh: as the last key
+// of a sort this gives a stable sort's order without the buffer std::stable_sort allocates.
+bool listedBefore(const Draw& a, const Draw& b) {
+  return a.item != b.item ? a.item < b.item : a.submesh < b.submesh;
+}
+
 }  // namespace
 
 struct RenderSystem::Gpu {
@@ -588,9 +594,9 @@ void RenderSystem::drawFrame(unsigned framebuffer, int w, int h) {
     glDisable(GL_BLEND);
     // Lower render queues first; near to far within one, so that hidden pixels fail the depth test
     // before they are shaded (a mesh around the camera counts as nearest).
-    std::stable_sort(g.opaque.begin(), g.opaque.end(), [](const Draw& a, const Draw& b) {
+    std::sort(g.opaque.begin(), g.opaque.end(), [](const Draw& a, const Draw& b) {
       if (a.material->renderQueue != b.material->renderQueue) return a.material->renderQueue < b.material->renderQueue;
-      return a.key < b.key;
+      return a.key != b.key ? a.key < b.key : listedBefore(a, b);
     });
     for (const Draw& d : g.opaque) drawSubmesh(d);
 
@@ -620,9 +626,9 @@ void RenderSystem::drawFrame(unsigned framebuffer, int w, int h) {
     }
 
     // ---- transparent meshes, far to near, then lines and particles
-    std::stable_sort(g.transparent.begin(), g.transparent.end(), [](const Draw& a, const Draw& b) {
+    std::sort(g.transparent.begin(), g.transparent.end(), [](const Draw& a, const Draw& b) {
       if (a.material->renderQueue != b.material->renderQueue) return a.material->renderQueue < b.material->renderQueue;
-      return a.key > b.key;
+      return a.key != b.key ? a.key > b.key : listedBefore(a, b);
     });
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
+#include <vector>
 
 #include "platform/core/scene_object.hpp"
 #include "platform/core/scratch_list.hpp"
@@ -42,6 +42,7 @@ float outElastic(float t) {
 namespace {
 
 struct TweenState {
+  unsigned long id = 0;
   float from = 0, to = 1, duration = 0, delay = 0, elapsed = 0;
   bool ignoreTimeScale = false;
   bool started = false;
@@ -54,8 +55,11 @@ struct TweenState {
   bool hasTarget = false;
 };
 
+// The running tweens in id order (ids only grow, so a new one goes at the end), and the states of
+// finished ones kept for the next tweens: steady looping motion allocates nothing.
 struct Registry {
-  std::map<unsigned long, std::unique_ptr<TweenState>> tweens;
+  std::vector<std::unique_ptr<TweenState>> tweens;
+  std::vector<std::unique_ptr<TweenState>> spare;
   unsigned long next = 1;
 };
 Registry& registry() {
@@ -63,15 +67,42 @@ Registry& registry() {
   return r;
 }
 
-TweenState* find(unsigned long id) {
+std::vector<std::unique_ptr<TweenState>>::iterator position(unsigned long id) {
   auto& t = registry().tweens;
-  auto it = t.find(id);
-  return it == t.end() ? nullptr : it->second.get();
+  return std::lower_bound(t.begin(), t.end(), id, [](const auto& s, unsigned long key) { return s->id < key; });
+}
+
+TweenState* find(unsigned long id) {
+  auto it = position(id);
+  return it != registry().tweens.end() && (*it)->id == id ? it->get() : nullptr;
+}
+
+// Takes a state out of the running list (if it is there) and keeps it for reuse.
+void retire(std::vector<std::unique_ptr<TweenState>>::iterator it) {
+  Registry& r = registry();
+  std::unique_ptr<TweenState> s = std::move(*it);
+  r.tweens.erase(it);
+  *s = TweenState{};
+  r.spare.push_back(std::move(s));
+}
+
+void erase(unsigned long id) {
+  auto it = position(id);
+  if (it != registry().tweens.end() && (*it)->id == id) retire(it);
+}
+
+std::unique_ptr<TweenState> fresh() {
+  Registry& r = registry();
+  if (r.spare.empty()) return std::make_unique<TweenState>();
+  std::unique_ptr<TweenState> s = std::move(r.spare.back());
+  r.spare.pop_back();
+  return s;
 }
 
 TweenHandle add(std::unique_ptr<TweenState> s) {
   const unsigned long id = registry().next++;
-  registry().tweens.emplace(id, std::move(s));
+  s->id = id;
+  registry().tweens.push_back(std::move(s));
   return TweenHandle(id);
 }
 
@@ -112,7 +143,7 @@ const TweenHandle& TweenHandle::setTarget(SceneObject* object) const {
 }
 
 TweenHandle Tweens::value(float from, float to, float duration, std::function<void(float)> onUpdate) {
-  auto s = std::make_unique<TweenState>();
+  auto s = fresh();
   s->from = from;
   s->to = to;
   s->duration = std::max(0.0f, duration);
@@ -121,7 +152,7 @@ TweenHandle Tweens::value(float from, float to, float duration, std::function<vo
 }
 
 TweenHandle Tweens::moveAxis(Transform& transform, Axis axis, float to, float duration, bool local) {
-  auto s = std::make_unique<TweenState>();
+  auto s = fresh();
   Transform* t = &transform;
   s->to = to;
   s->duration = std::max(0.0f, duration);
@@ -138,7 +169,7 @@ TweenHandle Tweens::moveAxis(Transform& transform, Axis axis, float to, float du
 }
 
 TweenHandle Tweens::anchoredAxis(UiRect& rect, Axis axis, float to, float duration) {
-  auto s = std::make_unique<TweenState>();
+  auto s = fresh();
   UiRect* r = &rect;
   const int i = axis == Axis::Y ? 1 : 0;
   s->to = to;
@@ -157,7 +188,7 @@ TweenHandle Tweens::anchoredAxis(UiRect& rect, Axis axis, float to, float durati
 TweenHandle Tweens::anchoredPosition(UiRect& rect, Vec2 to, float duration) {
   UiRect* r = &rect;
   auto from = std::make_shared<Vec2>();
-  auto s = std::make_unique<TweenState>();
+  auto s = fresh();
   s->from = 0;
   s->to = 1;
   s->duration = std::max(0.0f, duration);
@@ -171,7 +202,7 @@ TweenHandle Tweens::anchoredPosition(UiRect& rect, Vec2 to, float duration) {
 TweenHandle Tweens::scale(Transform& transform, Vec3 to, float duration) {
   Transform* t = &transform;
   auto from = std::make_shared<Vec3>();
-  auto s = std::make_unique<TweenState>();
+  auto s = fresh();
   s->duration = std::max(0.0f, duration);
   s->startValue = [t, from] { *from = t->localScale(); return 0.0f; };
   s->apply = [t, from, to](float k) { t->setLocalScale(*from + (to - *from) * k); };
@@ -180,13 +211,15 @@ TweenHandle Tweens::scale(Transform& transform, Vec3 to, float duration) {
   return h;
 }
 
-void Tweens::stop(const TweenHandle& handle) { registry().tweens.erase(handle.id()); }
-void Tweens::stopAll() { registry().tweens.clear(); }
+void Tweens::stop(const TweenHandle& handle) { erase(handle.id()); }
+void Tweens::stopAll() {
+  auto& t = registry().tweens;
+  while (!t.empty()) retire(t.end() - 1);
+}
 void Tweens::stopAll(SceneObject& object) {
   auto& t = registry().tweens;
-  for (auto it = t.begin(); it != t.end();)
-    if (it->second->hasTarget && it->second->target.get() == &object) it = t.erase(it);
-    else ++it;
+  for (std::size_t i = t.size(); i-- > 0;)
+    if (t[i]->hasTarget && t[i]->target.get() == &object) retire(t.begin() + static_cast<std::ptrdiff_t>(i));
 }
 bool Tweens::isPlaying(const TweenHandle& handle) { return handle.isPlaying(); }
 std::size_t Tweens::activeCount() { return registry().tweens.size(); }
@@ -194,13 +227,13 @@ std::size_t Tweens::activeCount() { return registry().tweens.size(); }
 void Tweens::update(float deltaTime, float unscaledDeltaTime) {
   static std::vector<unsigned long> buffer;
   ScratchList<unsigned long> ids(buffer);
-  for (auto& [id, s] : registry().tweens) ids.push_back(id);
+  for (auto& s : registry().tweens) ids.push_back(s->id);
   for (std::size_t i = 0; i < ids.size(); ++i) {
     const unsigned long id = ids[i];
     TweenState* s = find(id);  // callbacks may have stopped it
     if (!s) continue;
     if (s->hasTarget && !s->target) {
-      registry().tweens.erase(id);
+      erase(id);
       continue;
     }
     s->elapsed += s->ignoreTimeScale ? unscaledDeltaTime : deltaTime;
@@ -214,13 +247,17 @@ void Tweens::update(float deltaTime, float unscaledDeltaTime) {
     const float v = s->from + (s->to - s->from) * k;
     if (s->apply) s->apply(v);
     if (s->onUpdate) {
-      auto cb = s->onUpdate;
+      // Held outside the state while it runs: the callback may stop its own tween. Moved, not
+      // copied, so that a callback with a large capture is not copied every frame.
+      auto cb = std::move(s->onUpdate);
       cb(v);
+      s = find(id);
+      if (s && !s->onUpdate) s->onUpdate = std::move(cb);
     }
     s = find(id);
     if (!s || t < 1) continue;
     auto done = std::move(s->onComplete);
-    registry().tweens.erase(id);
+    erase(id);
     if (done) done();
   }
 }
