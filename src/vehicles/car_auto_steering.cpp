@@ -1,5 +1,6 @@
 #include "vehicles/car_auto_steering.hpp"
 
+#include <algorithm>
 #include <array>
 #include <span>
 
@@ -9,6 +10,7 @@
 #include "platform/core/transform.hpp"
 #include "platform/physics/body.hpp"
 #include "platform/physics/physics.hpp"
+#include "platform/physics/physics_world.hpp"
 
 namespace Kelvaro::Roadvex {
 
@@ -30,9 +32,11 @@ void CarAutoSteering::InjectProperty(std::shared_ptr<CarEvents> carEvents, std::
   _carEvents->Subscribe<&CarAutoSteering::ObjectiveFinished>(this);
   _carEvents->Subscribe<&CarAutoSteering::InitMidlineIndex>(this);
   _carEvents->Subscribe<&CarAutoSteering::CarReset>(this);
+  forecastIn(roadvex::platform::PhysicsWorld::current());
 }
 
 void CarAutoSteering::Dispose() {
+  forecastIn(nullptr);
   if (!_carEvents) return;
   _carEvents->Unsubscribe<&CarAutoSteering::ObjectiveFinished>(this);
   _carEvents->Unsubscribe<&CarAutoSteering::InitMidlineIndex>(this);
@@ -53,13 +57,34 @@ void CarAutoSteering::CheckMidline() {
   _roadForward = _foundRoad ? _trackInfo->GetRoadForward(_currentMidlineIndex, pos, 12.0f) : Vec3{};
 }
 
-void CarAutoSteering::CheckForVehicles() {
+void CarAutoSteering::LaneStarts(std::array<Vec3, kLanes>& origins, std::array<Vec3, kLanes>& starts) const {
   const Vec3 forward = _carTransform->forward();
   const Vec3 right = _carTransform->right();
   const Vec3 pos = _carTransform->position();
-  _origins = {pos - right * _settings.raySpacing, pos, pos + right * _settings.raySpacing};
+  origins = {pos - right * _settings.raySpacing, pos, pos + right * _settings.raySpacing};
+  for (std::size_t lane = 0; lane < starts.size(); ++lane) starts[lane] = origins[lane] + forward * _settings.rayOriginOffset;
+}
+
+bool CarAutoSteering::forecastSweeps(roadvex::platform::SweepRequest& request) {
+  static_assert(kLanes <= roadvex::platform::SweepRequest::kMaxCenters);
+  if (!_isActive || _isRandomlySteering || !_carTransform || !Body.get() || !_trackInfo) return false;
+  std::array<Vec3, kLanes> origins, starts;
+  LaneStarts(origins, starts);
+  std::copy(starts.begin(), starts.end(), request.centers.begin());
+  request.centerCount = kLanes;
+  request.halfExtents = _boxHalfExtents;
+  request.direction = _carTransform->forward();
+  request.maxDistance = _settings.collisionDistance;
+  request.layerMask = _settings.carLayerMask;
+  request.hitsPerSweep = kMaxHits;
+  return true;
+}
+
+void CarAutoSteering::CheckForVehicles() {
+  const Vec3 forward = _carTransform->forward();
+  const Vec3 pos = _carTransform->position();
   std::array<Vec3, kLanes> starts;
-  for (std::size_t lane = 0; lane < starts.size(); ++lane) starts[lane] = _origins[lane] + forward * _settings.rayOriginOffset;
+  LaneStarts(_origins, starts);
   std::array<int, kLanes> counts{};
   Physics::boxSweepAllMany(starts, _boxHalfExtents, forward, _settings.collisionDistance, _settings.carLayerMask,
                            hitResults, counts);

@@ -1,7 +1,8 @@
 #pragma once
 // Steering for the computer's cars: sweeps three boxes ahead every physics step (one batch) and steers away
 // from the nearest car in front; while nothing is in front it weaves at random intervals toward
-// the midline a few points ahead. Raises the same steering events as the player's finger.
+// the midline a few points ahead. Raises the same steering events as the player's finger. It
+// forecasts its sweeps to the physics world, which runs them beside the other cars' ones.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -9,6 +10,7 @@
 #include "game/tickable.hpp"
 #include "platform/core/engine_object.hpp"
 #include "platform/physics/physics_types.hpp"
+#include "platform/physics/sweep_forecast.hpp"
 #include "track/track_info.hpp"
 #include "vehicles/car_events.hpp"
 #include "vehicles/car_handler.hpp"
@@ -38,6 +40,7 @@ class CarAutoSteering
     : public CarHandler,
       public IFixedTickable,
       public ITickable,
+      public roadvex::platform::SweepForecast,
       public IInjectProperty<std::shared_ptr<CarEvents>, std::shared_ptr<TrackInfo>, roadvex::platform::Body*,
                              CarAutoSteeringSettings> {
  public:
@@ -54,6 +57,8 @@ class CarAutoSteering
   void Dispose();
   void Tick() override;
   void FixedTick() override;
+  // The sweeps CheckForVehicles will make this step, from the car's placement now.
+  bool forecastSweeps(roadvex::platform::SweepRequest& request) override;
 
   void CheckMidline();
   void CheckForVehicles();
@@ -74,6 +79,9 @@ class CarAutoSteering
   const Settings& settings() const { return _settings; }
 
  private:
+  // Where the lanes' sweeps start: beside the car, then ahead of it.
+  void LaneStarts(std::array<Vec3, kLanes>& origins, std::array<Vec3, kLanes>& starts) const;
+
   std::shared_ptr<CarEvents> _carEvents;
   std::shared_ptr<TrackInfo> _trackInfo;
   roadvex::platform::Transform* _carTransform = nullptr;

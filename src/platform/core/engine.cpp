@@ -313,6 +313,7 @@ void Engine::runFixedSteps() {
     fixedAccumulator_ -= step;
     const auto started = std::chrono::steady_clock::now();
     Time::beginFixedStep();
+    for (EngineSystem* s : snapshotSystems()) guard("physics step start", [s] { s->onFixedStepStart(); });
     forEachLiveComponent([](Component* c) { guard("onFixedStep", [c] { c->onFixedStep(); }); });
     for (EngineSystem* s : snapshotSystems())
       guard("physics step", [s, step] { s->onPhysicsStep(step); });

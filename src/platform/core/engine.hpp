@@ -5,7 +5,8 @@
 // One frame (runFrame):
 //   1. clock advances; systems' onFrameStart (input is read here)
 //   2. onStart for components that have not started
-//   3. zero or more physics steps: onFixedStep of every component, then each system's onPhysicsStep
+//   3. zero or more physics steps: systems' onFixedStepStart, onFixedStep of every component, then
+//      each system's onPhysicsStep
 //   4. onUpdate of every component, then routines waiting in game or real time or for a frame
 //   5. onLateUpdate of every component; systems' onLateUpdate
 //   6. systems' onRender
@@ -33,6 +34,8 @@ class EngineSystem {
  public:
   virtual ~EngineSystem() = default;
   virtual void onFrameStart() {}
+  // A physics step begins: before any component's onFixedStep.
+  virtual void onFixedStepStart() {}
   virtual void onPhysicsStep(float /*stepSeconds*/) {}
   virtual void onLateUpdate() {}
   virtual void onRender() {}

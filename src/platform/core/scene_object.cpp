@@ -21,7 +21,7 @@ void SceneObject::refreshActivity() {
 }
 
 void SceneObject::setLayerRecursively(int layer) {
-  layer_ = layer;
+  setLayer(layer);
   for (Transform* c : transform_.children()) c->object().setLayerRecursively(layer);
 }
 

@@ -27,7 +27,13 @@ class SceneObject : public EngineObject {
   const std::string& tag() const { return tag_; }
   void setTag(std::string tag) { tag_ = std::move(tag); }
   int layer() const { return layer_; }
-  void setLayer(int layer) { layer_ = layer; }
+  void setLayer(int layer) {
+    if (layer == layer_) return;
+    layer_ = layer;
+    ++layerVersion_;
+  }
+  // Changes whenever any object's layer changes (caches of layer-filtered results compare it).
+  static std::uint64_t layerVersion() { return layerVersion_; }
   // Sets the layer of this object and every descendant.
   void setLayerRecursively(int layer);
 
@@ -126,6 +132,7 @@ class SceneObject : public EngineObject {
   int sceneIndex_ = -1;
   std::uint64_t serial_ = 0;  // creation order, engine-wide
   static inline std::uint64_t hierarchyVersion_ = 0;
+  static inline std::uint64_t layerVersion_ = 0;
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;
 };

@@ -84,18 +84,32 @@ struct QueryContacts : btManifoldResult {
 
 }  // namespace
 
-PhysicsWorld::SweepScratch::SweepScratch() {
+PhysicsWorld::SweepScratch::SweepScratch(btCollisionDispatcher& d) : dispatcher(&d) {
   candidates.reserve(64);
   treeStack.reserve(64);
   shapeStack.reserve(16);
 }
 
-void PhysicsWorld::gatherSweepCandidates(const btDbvtVolume& bounds, std::uint32_t layerMask) {
-  auto& candidates = sweep_->candidates;
+std::unique_ptr<PhysicsWorld::SweepScratch> PhysicsWorld::SweepScratch::withOwnDispatcher(const btCollisionDispatcher& like) {
+  // Small pools: a sweep holds one algorithm and one manifold at a time.
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = 16;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = 16;
+  auto configuration = std::make_unique<btDefaultCollisionConfiguration>(info);
+  auto dispatcher = std::make_unique<btCollisionDispatcher>(configuration.get());
+  dispatcher->setDispatcherFlags(like.getDispatcherFlags());
+  auto scratch = std::make_unique<SweepScratch>(*dispatcher);
+  scratch->ownConfiguration = std::move(configuration);
+  scratch->ownDispatcher = std::move(dispatcher);
+  return scratch;
+}
+
+void PhysicsWorld::gatherSweepCandidates(SweepScratch& scratch, const btDbvtVolume& bounds, std::uint32_t layerMask) const {
+  auto& candidates = scratch.candidates;
   candidates.clear();
   auto* broadphase = static_cast<btDbvtBroadphase*>(world_->getBroadphase());
   for (const btDbvt& set : broadphase->m_sets)
-    walkLeaves(set, bounds, sweep_->treeStack, [&](const btDbvtNode* leaf) {
+    walkLeaves(set, bounds, scratch.treeStack, [&](const btDbvtNode* leaf) {
       auto* proxy = static_cast<btBroadphaseProxy*>(leaf->data);
       if (mayPassQuery(proxy, layerMask))
         candidates.push_back({static_cast<btCollisionObject*>(proxy->m_clientObject), leaf->volume});
@@ -103,8 +117,9 @@ void PhysicsWorld::gatherSweepCandidates(const btDbvtVolume& bounds, std::uint32
 }
 
 template <class Visit>
-void PhysicsWorld::overlapsOfBox(const btCollisionObject& probe, const btCollisionObject& object, Visit visit) {
-  btDispatcher& dispatcher = *world_->getDispatcher();
+void PhysicsWorld::overlapsOfBox(SweepScratch& scratch, const btCollisionObject& probe, const btCollisionObject& object,
+                                 Visit visit) const {
+  btDispatcher& dispatcher = *scratch.dispatcher;
   const btDispatcherInfo& info = world_->getDispatchInfo();
   btCollisionObjectWrapper probeWrap(nullptr, probe.getCollisionShape(), &probe, probe.getWorldTransform(), -1, -1);
   const btCollisionShape* shape = object.getCollisionShape();
@@ -126,7 +141,7 @@ void PhysicsWorld::overlapsOfBox(const btCollisionObject& probe, const btCollisi
   probe.getCollisionShape()->getAabb(objectPose.inverse() * probe.getWorldTransform(), localMin, localMax);
   btVector3 probeMin, probeMax;
   probe.getCollisionShape()->getAabb(probe.getWorldTransform(), probeMin, probeMax);
-  walkChildren(compound, btDbvtVolume::FromMM(localMin, localMax), sweep_->shapeStack, [&](int index) {
+  walkChildren(compound, btDbvtVolume::FromMM(localMin, localMax), scratch.shapeStack, [&](int index) {
     const btTransform& childPose = compound.getChildTransform(index);
     const btCollisionShape* child = compound.getChildShape(index);
     const btTransform childWorld = objectPose * childPose;
@@ -159,13 +174,25 @@ void PhysicsWorld::boxSweepAllMany(std::span<const Vec3> centers, const Vec3& ha
   std::fill(counts.begin(), counts.end(), 0);
   const std::size_t perSweep = sweepCount ? hits.size() / sweepCount : 0;
   if (perSweep == 0) return;
+  const SweepBatch batch{centers.first(sweepCount), halfExtents, direction, maxDistance, layerMask, perSweep};
+  if (answerFromForecast(batch, hits, counts)) return;
   syncIfNeeded();
+  sweepBatch(*sweep_, batch, hits, counts);
+}
+
+void PhysicsWorld::sweepBatch(SweepScratch& scratch, const SweepBatch& batch, std::span<RaycastHit> hits,
+                              std::span<int> counts) const {
+  const std::span<const Vec3> centers = batch.centers;
+  const std::size_t sweepCount = centers.size();
+  const std::size_t perSweep = batch.hitsPerSweep;
+  const std::uint32_t layerMask = batch.layerMask;
+  const Vec3& halfExtents = batch.halfExtents;
   const Vec3 half{std::fabs(halfExtents.x), std::fabs(halfExtents.y), std::fabs(halfExtents.z)};
   btBoxShape box(toBt(half));
   box.setMargin(std::min({half.x, half.y, half.z, box.getMargin()}));
-  const Vec3 dir = direction.normalized();
-  const bool sweeps = dir != Vec3{} && maxDistance > 0;
-  const float length = sweeps ? query::clampDistance(maxDistance) : 0.0f;
+  const Vec3 dir = batch.direction.normalized();
+  const bool sweeps = dir != Vec3{} && batch.maxDistance > 0;
+  const float length = sweeps ? query::clampDistance(batch.maxDistance) : 0.0f;
 
   // Around each sweep, the box (any margin included) at both ends of its path: whatever either
   // test below can meet lies inside. One walk of the broadphase over all of them.
@@ -176,15 +203,15 @@ void PhysicsWorld::boxSweepAllMany(std::span<const Vec3> centers, const Vec3& ha
   };
   btDbvtVolume all = reachOf(centers[0]);
   for (std::size_t i = 1; i < sweepCount; ++i) Merge(all, reachOf(centers[i]), all);
-  gatherSweepCandidates(all, layerMask);
-  if (sweep_->candidates.empty()) return;
+  gatherSweepCandidates(scratch, all, layerMask);
+  if (scratch.candidates.empty()) return;
 
   btCollisionObject probe;
   probe.setCollisionShape(&box);
   for (std::size_t s = 0; s < sweepCount; ++s) {
     const Vec3& center = centers[s];
     const btDbvtVolume around = reachOf(center);
-    if (std::none_of(sweep_->candidates.begin(), sweep_->candidates.end(),
+    if (std::none_of(scratch.candidates.begin(), scratch.candidates.end(),
                      [&](const SweepScratch::Candidate& c) { return Intersect(c.volume, around); }))
       continue;
     HitBuffer buffer{hits.subspan(s * perSweep, perSweep)};
@@ -195,20 +222,22 @@ void PhysicsWorld::boxSweepAllMany(std::span<const Vec3> centers, const Vec3& ha
     btVector3 probeMin, probeMax;
     box.getAabb(start, probeMin, probeMax);
     const btDbvtVolume probeBounds = btDbvtVolume::FromMM(probeMin, probeMax);
-    for (const SweepScratch::Candidate& candidate : sweep_->candidates) {
+    for (const SweepScratch::Candidate& candidate : scratch.candidates) {
       if (!Intersect(candidate.volume, probeBounds)) continue;
-      overlapsOfBox(probe, *candidate.object, [&](Collider* c, const Vec3& point) {
+      overlapsOfBox(scratch, probe, *candidate.object, [&](Collider* c, const Vec3& point) {
         if (passesQuery(c, layerMask)) buffer.offer({point, -dir, 0.0f, c, c->attachedBody()});
       });
     }
 
-    if (sweeps) sweepBox(box, start, bullet::pose(center + dir * length, Quat::identity()), length, layerMask, buffer);
+    if (sweeps)
+      sweepBox(scratch, box, start, bullet::pose(center + dir * length, Quat::identity()), length, layerMask, buffer);
     counts[s] = buffer.finish();
   }
 }
 
-void PhysicsWorld::sweepBox(const btBoxShape& box, const btTransform& from, const btTransform& to, float length,
-                            std::uint32_t layerMask, query::HitBuffer& buffer) {
+void PhysicsWorld::sweepBox(SweepScratch& scratch, const btBoxShape& box, const btTransform& from,
+                            const btTransform& to, float length, std::uint32_t layerMask,
+                            query::HitBuffer& buffer) const {
   struct Callback : btCollisionWorld::ConvexResultCallback {
     const PhysicsWorld* world;
     std::uint32_t mask;
@@ -246,7 +275,7 @@ void PhysicsWorld::sweepBox(const btBoxShape& box, const btTransform& from, cons
   }
   const btScalar lambdaMax = ray.dot(path);
 
-  for (const SweepScratch::Candidate& candidate : sweep_->candidates) {
+  for (const SweepScratch::Candidate& candidate : scratch.candidates) {
     const btVector3 bounds[2] = {candidate.volume.Mins() - castMax, candidate.volume.Maxs() - castMin};
     btScalar tmin = 1;
     if (!btRayAabb2(from.getOrigin(), inverse, signs, bounds, tmin, 0, lambdaMax)) continue;
@@ -267,7 +296,7 @@ void PhysicsWorld::sweepBox(const btBoxShape& box, const btTransform& from, cons
     box.getAabb(objectPose.inverse() * to, toMin, toMax);
     fromMin.setMin(toMin);
     fromMax.setMax(toMax);
-    walkChildren(compound, btDbvtVolume::FromMM(fromMin, fromMax), sweep_->shapeStack, [&](int index) {
+    walkChildren(compound, btDbvtVolume::FromMM(fromMin, fromMax), scratch.shapeStack, [&](int index) {
       if (buffer.touching(colliderOf(&object, index))) return;
       const btTransform childWorld = objectPose * compound.getChildTransform(index);  // the wrapper keeps a reference
       btCollisionObjectWrapper childWrap(&compoundWrap, compound.getChildShape(index), &object, childWorld, -1, index);

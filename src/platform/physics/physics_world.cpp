@@ -16,6 +16,8 @@
 #include "platform/physics/bullet_convert.hpp"
 #include "platform/physics/bullet_memory.hpp"
 #include "platform/physics/collider.hpp"
+#include "platform/physics/sweep_forecast.hpp"
+#include "platform/physics/sweep_forecasts.hpp"
 #include "platform/physics/sweep_scratch.hpp"
 
 namespace roadvex::platform {
@@ -124,7 +126,10 @@ bool childPairAllowed(const btCollisionShape* s0, const btCollisionShape* s1) {
 }  // namespace
 
 PhysicsWorld::PhysicsWorld(Engine& engine)
-    : engine_(&engine), parts_(std::make_unique<PhysicsWorldParts>()), sweep_(std::make_unique<SweepScratch>()) {
+    : engine_(&engine),
+      parts_(std::make_unique<PhysicsWorldParts>()),
+      sweep_(std::make_unique<SweepScratch>(parts_->dispatcher)),
+      forecasts_(std::make_unique<Forecasts>()) {
   bullet::installMemory();
   world_ = &parts_->world;
   world_->setGravity(btVector3(0, 0, 0));  // each body gets its own gravity (useGravity)
@@ -146,6 +151,7 @@ PhysicsWorld::PhysicsWorld(Engine& engine)
 }
 
 PhysicsWorld::~PhysicsWorld() {
+  for (SweepForecast* f : forecasts_->sources) f->world_ = nullptr;
   for (Collider* c : std::vector<Collider*>(colliders_)) removeCollider(*c);
   for (Body* b : std::vector<Body*>(bodies_)) removeBody(*b);
   if (g_current == this) {
@@ -318,6 +324,7 @@ void PhysicsWorld::onPhysicsStep(float step) {
   syncTransforms();
   for (Body* b : bodies_) applyPreStep(*b, step);
   world_->stepSimulation(step, 0);
+  ++queryGeneration_;
   for (Body* b : bodies_) writeBack(*b);
   gatherPairs();
   deliverEvents();

@@ -29,6 +29,7 @@ namespace roadvex::platform {
 
 class Body;
 class Collider;
+class SweepForecast;
 struct PhysicsWorldParts;
 namespace query {
 struct HitBuffer;
@@ -57,7 +58,10 @@ class PhysicsWorld : public EngineSystem {
   bool canCollide(const Collider& a, const Collider& b) const;
 
   bool queriesHitTriggers() const { return queriesHitTriggers_; }
-  void setQueriesHitTriggers(bool hit) { queriesHitTriggers_ = hit; }
+  void setQueriesHitTriggers(bool hit) {
+    queriesHitTriggers_ = hit;
+    ++queryGeneration_;
+  }
 
   // Takes over collider changes and moved transforms now. Done before every step; queries do it
   // only when colliders or bodies were added or changed since, or when autoSyncTransforms is on
@@ -85,6 +89,16 @@ class PhysicsWorld : public EngineSystem {
   // `halfExtents` moved from `from` to `to` (a quick, conservative test before exact queries).
   bool anyCandidateIn(const Vec3& from, const Vec3& to, const Vec3& halfExtents, std::uint32_t layerMask) const;
 
+  // Forecast sweeps (sweep_forecast.hpp): run at the start of every physics step across the query
+  // threads, beside the calling one (by default up to three, fewer on small machines; 0: the
+  // calling thread runs them alone). Answers are the same whatever the count.
+  void setQueryThreads(int helpers);
+  int queryThreads() const;
+  // Box sweeps answered from a forecast since the world was made, and those swept when asked.
+  std::uint64_t forecastAnswers() const;
+  std::uint64_t sweepsAsked() const;
+
+  void onFixedStepStart() override;
   void onPhysicsStep(float stepSeconds) override;
 
   std::size_t bodyCount() const { return bodies_.size(); }
@@ -93,6 +107,7 @@ class PhysicsWorld : public EngineSystem {
  private:
   friend class Body;
   friend class Collider;
+  friend class SweepForecast;
 
   struct ActivePair {
     std::uint64_t idA, idB;     // idA < idB
@@ -129,12 +144,33 @@ class PhysicsWorld : public EngineSystem {
   void deliverEvents();
   void deliver(Collider& self, Collider& other, const ActivePair& pair, bool selfIsA, int kind);
   Collider* colliderOf(const btCollisionObject* object, int childIndex) const;
-  // Box sweeps (box_sweeps.cpp): the broadphase's candidates for a batch, the sweep of one box.
-  void gatherSweepCandidates(const btDbvtAabbMm& bounds, std::uint32_t layerMask);
+  struct SweepScratch;  // what one thread's sweeps keep from one sweep to the next
+  struct Forecasts;     // the forecast sweeps of the current step
+  // The inputs of boxSweepAllMany, checked: at least one centre and one hit per sweep.
+  struct SweepBatch {
+    std::span<const Vec3> centers;
+    Vec3 halfExtents;
+    Vec3 direction;
+    float maxDistance;
+    std::uint32_t layerMask;
+    std::size_t hitsPerSweep;
+  };
+  // Box sweeps (box_sweeps.cpp). sweepBatch and what it calls only read the world (and write
+  // `scratch`), so that query threads can run batches side by side while the world stands still.
+  void sweepBatch(SweepScratch& scratch, const SweepBatch& batch, std::span<RaycastHit> hits,
+                  std::span<int> counts) const;
+  void gatherSweepCandidates(SweepScratch& scratch, const btDbvtAabbMm& bounds, std::uint32_t layerMask) const;
   template <class Visit>
-  void overlapsOfBox(const btCollisionObject& probe, const btCollisionObject& object, Visit visit);
-  void sweepBox(const btBoxShape& box, const btTransform& from, const btTransform& to, float length,
-                std::uint32_t layerMask, query::HitBuffer& buffer);
+  void overlapsOfBox(SweepScratch& scratch, const btCollisionObject& probe, const btCollisionObject& object,
+                     Visit visit) const;
+  void sweepBox(SweepScratch& scratch, const btBoxShape& box, const btTransform& from, const btTransform& to,
+                float length, std::uint32_t layerMask, query::HitBuffer& buffer) const;
+  // Forecasts (world_forecasts.cpp).
+  void addForecast(SweepForecast& forecast);
+  void removeForecast(SweepForecast& forecast);
+  // Fills hits and counts from this step's forecast when one asked for exactly `batch` and nothing
+  // a sweep sees has changed since; false otherwise.
+  bool answerFromForecast(const SweepBatch& batch, std::span<RaycastHit> hits, std::span<int> counts);
   void syncIfNeeded() {
     if (structureDirty_ || autoSync_) syncTransforms();
   }
@@ -161,8 +197,11 @@ class PhysicsWorld : public EngineSystem {
     int kind;
   };
   std::vector<PendingEvent> events_;
-  struct SweepScratch;  // buffers kept from one sweep to the next
   std::unique_ptr<SweepScratch> sweep_;
+  // Changes with everything in Bullet that a query sees (placements taken over, a step, the
+  // trigger rule), so that a forecast can tell whether its answers still hold.
+  std::uint64_t queryGeneration_ = 0;
+  std::unique_ptr<Forecasts> forecasts_;
 };
 
 }  // namespace roadvex::platform

@@ -243,6 +243,7 @@ Body* PhysicsWorld::bodyOf(const Collider& c) const {
 }
 
 void PhysicsWorld::syncTransforms() {
+  ++queryGeneration_;
   // Which body holds a collider changes only with the hierarchy or the set of live bodies.
   const bool resolve = !bodiesResolved();
   structureDirty_ = false;

@@ -1,0 +1,89 @@
+#include "platform/physics/query_workers.hpp"
+
+#include <chrono>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
+namespace roadvex::platform {
+
+namespace {
+
+// How long a helper spins for the next batch before it sleeps: enough to catch the next physics
+// step of a headless run, little at 60 frames per second.
+constexpr auto kSpinBeforeSleep = std::chrono::microseconds(200);
+
+void pause() {
+#if defined(__x86_64__) || defined(__i386__)
+  _mm_pause();
+#else
+  std::this_thread::yield();
+#endif
+}
+
+constexpr std::uint64_t pack(std::uint32_t epoch, int count) {
+  return (std::uint64_t{epoch} << 32) | (static_cast<std::uint64_t>(count) << 16);
+}
+constexpr int countOf(std::uint64_t ticket) { return static_cast<int>((ticket >> 16) & 0xFFFF); }
+constexpr int indexOf(std::uint64_t ticket) { return static_cast<int>(ticket & 0xFFFF); }
+
+}  // namespace
+
+QueryWorkers::QueryWorkers(int helpers) {
+  for (int lane = 1; lane <= helpers; ++lane) threads_.emplace_back([this, lane] { helperLoop(lane); });
+}
+
+QueryWorkers::~QueryWorkers() {
+  stop_.store(true);
+  epoch_.fetch_add(1, std::memory_order_release);
+  epoch_.notify_all();
+  for (std::thread& t : threads_) t.join();
+}
+
+void QueryWorkers::run(int count, FunctionRef<void(int, int)> task) {
+  if (count <= 0) return;
+  if (threads_.empty() || count == 1 || count > 0xFFFF) {
+    for (int i = 0; i < count; ++i) task(i, 0);
+    return;
+  }
+  // Every task of the previous batch is done, so no helper reads task_ now.
+  task_ = &task;
+  done_.store(0, std::memory_order_relaxed);
+  ticket_.store(pack(++batches_, count), std::memory_order_release);
+  epoch_.fetch_add(1, std::memory_order_release);
+  epoch_.notify_all();
+  work(0);
+  // What is left is running on awake helpers: a short wait.
+  while (done_.load(std::memory_order_acquire) < count) pause();
+  task_ = nullptr;
+}
+
+void QueryWorkers::work(int lane) {
+  std::uint64_t ticket = ticket_.load(std::memory_order_acquire);
+  while (indexOf(ticket) < countOf(ticket)) {
+    if (!ticket_.compare_exchange_weak(ticket, ticket + 1, std::memory_order_acq_rel, std::memory_order_acquire))
+      continue;
+    (*task_)(indexOf(ticket), lane);
+    done_.fetch_add(1, std::memory_order_release);
+    ticket = ticket_.load(std::memory_order_acquire);
+  }
+}
+
+void QueryWorkers::helperLoop(int lane) {
+  std::uint32_t seen = 0;
+  for (;;) {
+    const auto spinUntil = std::chrono::steady_clock::now() + kSpinBeforeSleep;
+    unsigned spins = 0;
+    std::uint32_t now;
+    while ((now = epoch_.load(std::memory_order_acquire)) == seen) {
+      pause();
+      if (++spins % 64 == 0 && std::chrono::steady_clock::now() > spinUntil) epoch_.wait(seen, std::memory_order_acquire);
+    }
+    seen = now;
+    if (stop_.load(std::memory_order_acquire)) return;
+    work(lane);
+  }
+}
+
+}  // namespace roadvex::platform
