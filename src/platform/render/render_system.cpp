@@ -300,9 +300,10 @@ RenderSystem::RenderSystem(Window* window) : window_(window) {}
 RenderSystem::~RenderSystem() {
   if (framesDrawn_ > 0) {
     const double n = static_cast<double>(framesDrawn_);
-    char line[200];
-    std::snprintf(line, sizeof line, "Rendered %ld frames: %.1f draw calls, %.0f triangles and %.2f mesh uploads a frame",
-                  framesDrawn_, drawCallsSum_ / n, trianglesSum_ / n, uploadsSum_ / n);
+    char line[240];
+    std::snprintf(line, sizeof line,
+                  "Rendered %ld frames: %.1f draw calls, %.0f triangles, %.0f shadow map triangles and %.2f mesh uploads a frame",
+                  framesDrawn_, drawCallsSum_ / n, trianglesSum_ / n, shadowTrianglesSum_ / n, uploadsSum_ / n);
     Log::info(line);
   }
   if (gpu_ && window_) {
@@ -354,6 +355,7 @@ void RenderSystem::renderFrame() {
   ++framesDrawn_;
   drawCallsSum_ += stats_.drawCalls;
   trianglesSum_ += static_cast<double>(stats_.triangles);
+  shadowTrianglesSum_ += static_cast<double>(stats_.shadowTriangles);
   uploadsSum_ += stats_.meshUploads;
   // Drop GPU meshes whose source is gone or that were not drawn for ten seconds.
   if (g.frame % 120 == 0) g.meshes.collect(g.frame, 600);
@@ -442,7 +444,12 @@ void RenderSystem::drawFrame(unsigned framebuffer, int w, int h) {
       glEnable(GL_DEPTH_TEST);
       glDepthFunc(GL_LEQUAL);
       glDisable(GL_BLEND);
-      glDisable(GL_CULL_FACE);
+      // Faces turned away from the sun lie behind the faces turned to it: culling them leaves the
+      // map the same for closed meshes and halves what the rasteriser fills. Double-sided
+      // materials keep both sides.
+      glFrontFace(GL_CW);
+      glCullFace(GL_BACK);
+      int casterCull = -1;
       glEnable(GL_POLYGON_OFFSET_FILL);
       glPolygonOffset(1.5f, 3.0f);
       ShaderProgram& d = *g.depth;
@@ -461,9 +468,16 @@ void RenderSystem::drawFrame(unsigned framebuffer, int w, int h) {
           if (first || m != bentBy) applyMaterialBend(d, m);
           first = false;
           bentBy = m;
+          const int cull = m->doubleSided ? 0 : 1;
+          if (cull != casterCull) {
+            if (cull) glEnable(GL_CULL_FACE);
+            else glDisable(GL_CULL_FACE);
+            casterCull = cull;
+          }
           glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(it.mesh->submeshes[s].count), GL_UNSIGNED_INT,
                          reinterpret_cast<void*>(it.mesh->submeshes[s].first * sizeof(std::uint32_t)));
           ++stats_.drawCalls;
+          stats_.shadowTriangles += it.mesh->submeshes[s].count / 3;
         }
       }
       glDisable(GL_POLYGON_OFFSET_FILL);

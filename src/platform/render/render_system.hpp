@@ -22,6 +22,8 @@ class Window;
 struct RenderStats {
   int drawCalls = 0;
   std::size_t triangles = 0;
+  // Triangles drawn into the shadow map.
+  std::size_t shadowTriangles = 0;
   int meshesDrawn = 0;
   int meshesCulled = 0;
   bool shadowsDrawn = false;
@@ -74,7 +76,7 @@ class RenderSystem : public EngineSystem {
   RenderStats stats_;
   // Sums over the frames drawn, for the summary logged at destruction.
   long framesDrawn_ = 0;
-  double drawCallsSum_ = 0, trianglesSum_ = 0, uploadsSum_ = 0;
+  double drawCallsSum_ = 0, trianglesSum_ = 0, shadowTrianglesSum_ = 0, uploadsSum_ = 0;
   int glErrors_ = 0;
 };
 

@@ -250,6 +250,26 @@ TEST_F(RenderWindowTest, ReceiversBeyondTheShadowMapShadeAsWithoutShadowsAndSpot
   EXPECT_EQ(renderer_->glErrorCount(), 0);
 }
 
+// The shadow map leaves out the faces turned away from the sun, except on double-sided materials:
+// a double-sided sheet casts its shadow whichever side faces the sun.
+TEST_F(RenderWindowTest, DoubleSidedSheetsCastShadowsFromEitherSide) {
+  Camera* cam = addCamera({0, 9, -9}, {0, 0, 2});
+  Vec3 sunDir = Vec3{0.5f, -1.0f, 0.2f}.normalized();
+  addSun(sunDir, LightShadows::Hard);
+  addMesh("Ground", makeGround(60), Color::hex(0xd0d0d0), {0, 0, 0});
+  Vec3 sheetPos{0, 2.5f, 2};
+  SceneObject* sheet = addMesh("Sheet", makeGround(3), Color::hex(0xe03a2f), sheetPos);
+  sheet->getComponent<MeshRenderer>()->material()->doubleSided = true;
+  const Vec3 shadowSpot = sheetPos + sunDir * (sheetPos.y / -sunDir.y), litSpot = shadowSpot + Vec3{-8, 0, 0};
+  for (float roll : {0.0f, 180.0f}) {
+    sheet->transform().setRotation(Quat::euler(0, 0, roll));
+    RgbaImage img = frame();
+    Rgb inShadow = pixelAt(img, cam->worldToScreenPoint(shadowSpot)), lit = pixelAt(img, cam->worldToScreenPoint(litSpot));
+    EXPECT_LT(inShadow.r + inShadow.g + inShadow.b, 0.8 * (lit.r + lit.g + lit.b)) << "roll " << roll;
+  }
+  EXPECT_EQ(renderer_->glErrorCount(), 0);
+}
+
 // Frames drawn straight into the window are not kept: the screenshot draws the scene again, and
 // it must be the picture a kept frame gives, overlays included.
 TEST_F(RenderWindowTest, FramesNotKeptCaptureThePictureOfAKeptFrame) {
