@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <vector>
@@ -209,6 +210,34 @@ TEST_F(UiBatcherTest, TextOfEveryStyleSharesADrawAndCarriesItsStyleInItsVertices
   EXPECT_FLOAT_EQ(out.vertices[7].style.y, 0.1f);
   EXPECT_EQ(out.vertices[7].outline, (Color{1, 0, 0, 0.5f}));
   EXPECT_FLOAT_EQ(out.vertices[7].uv.x, 1) << "uvs untouched";
+}
+
+TEST_F(UiBatcherTest, GlyphQuadsAreCutToWhereTheirFieldCanShowWiderForOutlines) {
+  // A 32x32 glyph field: 255 inside [12, 20) x [12, 20), 128 - 16 a texel away outside it.
+  auto field = std::make_shared<UiTexture>();
+  field->width = field->height = 32;
+  field->channels = 1;
+  field->pixels.assign(32 * 32, 0);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) {
+      const int away = std::max({12 - x, x - 19, 12 - y, y - 19, 0});
+      field->pixels[static_cast<std::size_t>(y * 32 + x)] = static_cast<std::uint8_t>(away == 0 ? 255 : std::max(0, 128 - 16 * away));
+    }
+  auto widthOf = [&](float outline) {
+    in.clear();
+    in.use(field, UiShade::DistanceText, 0.5f, outline);
+    addQuad(in, {0, 0}, {32, 32});  // a texel a pixel
+    build();
+    return out.vertices.size() == 4 ? out.vertices[2].position.x - out.vertices[0].position.x : -1.0f;
+  };
+  const float plain = widthOf(0), outlined = widthOf(0.3f);
+  EXPECT_GT(plain, 8);
+  EXPECT_LT(plain, 24) << "the clear margin is cut";
+  EXPECT_GT(outlined, plain);
+  EXPECT_FLOAT_EQ(widthOf(0.49f), 32) << "nearly all of the field can show";
+
+  std::fill(field->pixels.begin(), field->pixels.end(), 0);
+  EXPECT_LT(widthOf(0), 0) << "a field that never shows draws nothing";
 }
 
 TEST_F(UiBatcherTest, MinifiedQuadsSampleAReducedCopyAndOddUvsKeepTheirTexture) {

@@ -53,6 +53,11 @@ UiAtlas::UiAtlas() : atlas_(std::make_shared<UiTexture>()) {
   atlas_->channels = 4;
   atlas_->mipmapped = false;
   atlas_->pixels.assign(static_cast<std::size_t>(kSize) * kSize * 4, 0);
+  // Room for the usual sprites and the largest reductions, so that a sprite first shown in play
+  // allocates no more than its own entry.
+  entries_.reserve(64);
+  level_.reserve(static_cast<std::size_t>(kMaxSide) * kMaxSide * 4);
+  next_.reserve(static_cast<std::size_t>(kMaxSide) * kMaxSide * 4);  // the two swap roles
 }
 
 const UiAtlas::Entry* UiAtlas::entryFor(const std::shared_ptr<UiTexture>& texture) {

@@ -46,6 +46,47 @@ bool isQuadAt(const UiMesh& in, std::uint32_t k, std::uint32_t end) {
   return i[1] == b + 1 && i[2] == b + 2 && i[3] == b && i[4] == b + 2 && i[5] == b + 3 && b + 3 < in.vertices.size();
 }
 
+// The part of a glyph quad's distance field that can show (uv: u0, v0, u1, v1), false when the
+// quad does not cover whole texels. The text shader shows a pixel where the field exceeds
+// edge - outline - aa, aa being at most 0.7 of the field's change across a pixel: the field changes
+// by at most (127 / 8 + 1) / 255 a texel, so texels below that bound, and their bilinear reach,
+// never show.
+bool visibleField(const UiTexture& field, const UiDrawCommand& c, const UiVertex v[4], float texelsPerPixel,
+                  float out[4]) {
+  const float w = static_cast<float>(field.width), h = static_cast<float>(field.height);
+  const float fx0 = std::min(v[0].uv.x, v[3].uv.x) * w, fx1 = std::max(v[0].uv.x, v[3].uv.x) * w;
+  const float fy0 = std::min(v[0].uv.y, v[1].uv.y) * h, fy1 = std::max(v[0].uv.y, v[1].uv.y) * h;
+  const int x0 = static_cast<int>(std::lround(fx0)), x1 = static_cast<int>(std::lround(fx1));
+  const int y0 = static_cast<int>(std::lround(fy0)), y1 = static_cast<int>(std::lround(fy1));
+  if (std::fabs(fx0 - static_cast<float>(x0)) > 1e-2f || std::fabs(fx1 - static_cast<float>(x1)) > 1e-2f ||
+      std::fabs(fy0 - static_cast<float>(y0)) > 1e-2f || std::fabs(fy1 - static_cast<float>(y1)) > 1e-2f ||
+      x0 < 0 || y0 < 0 || x1 > field.width || y1 > field.height || x1 <= x0 || y1 <= y0 ||
+      field.pixels.size() < static_cast<std::size_t>(field.width) * static_cast<std::size_t>(field.height))
+    return false;
+  constexpr float kStep = (127.0f / 8.0f + 1.0f) / 255.0f;
+  const float aa = std::max(0.7f * kStep * 2.0f * std::sqrt(2.0f) * texelsPerPixel, 0.002f);
+  const float threshold = (c.edge - std::max(c.outlineWidth, 0.0f) - aa) * 255.0f - 4.0f;
+  if (threshold <= 0) return false;
+  int minX = x1, minY = y1, maxX = x0 - 1, maxY = y0 - 1;
+  for (int y = y0; y < y1; ++y) {
+    const std::uint8_t* row = &field.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(field.width)];
+    for (int x = x0; x < x1; ++x)
+      if (static_cast<float>(row[x]) > threshold) {
+        minX = std::min(minX, x), maxX = std::max(maxX, x);
+        minY = std::min(minY, y), maxY = std::max(maxY, y);
+      }
+  }
+  if (maxX < minX) {
+    out[0] = out[1] = out[2] = out[3] = 0;  // nothing shows
+    return true;
+  }
+  out[0] = static_cast<float>(std::max(minX - 2, x0)) / w;
+  out[1] = static_cast<float>(std::max(minY - 2, y0)) / h;
+  out[2] = static_cast<float>(std::min(maxX + 3, x1)) / w;
+  out[3] = static_cast<float>(std::min(maxY + 3, y1)) / h;
+  return true;
+}
+
 }  // namespace
 
 void UiBatcher::build(const UiMesh& in, Vec2 pixelsPerUnit, UiAtlas& atlas, UiMesh& out) {
@@ -110,6 +151,7 @@ void UiBatcher::emit(const UiMesh& in, const UiDrawCommand& c, const UiAtlas::En
                      UiMesh& out, std::vector<std::uint32_t>& indices, Box& bounds) {
   const Vec2 texels = entry ? Vec2{static_cast<float>(entry->levels[0].width), static_cast<float>(entry->levels[0].height)}
                             : Vec2{1, 1};
+  const Vec2 fieldTexels{static_cast<float>(c.texture->width), static_cast<float>(c.texture->height)};
   auto push = [&](Vec2 p, Vec2 uv, Color color, const UiAtlas::Level* level) {
     if (level) uv = {level->u0 + uv.x * (level->u1 - level->u0), level->v0 + uv.y * (level->v1 - level->v0)};
     bounds.x0 = std::min(bounds.x0, p.x), bounds.y0 = std::min(bounds.y0, p.y);
@@ -125,37 +167,39 @@ void UiBatcher::emit(const UiMesh& in, const UiDrawCommand& c, const UiAtlas::En
       const UiVertex v[4] = {q[0], q[1], q[2], q[3]};
       const UiAtlas::Level* level = nullptr;
       float s0 = 0, s1 = 1, t0 = 0, t1 = 1;  // the kept part, along u (v0 to v3) and v (v0 to v1)
+      const Vec2 p[3] = {v[0].position, v[1].position, v[3].position};
+      const Vec2 uv[3] = {v[0].uv, v[1].uv, v[3].uv};
+      // Where the quad's texture can show, in its uv (u0, v0, u1, v1); none: all of it.
+      float visible[4] = {0, 0, 1, 1};
+      bool bounded = false;
       if (entry) {
-        const Vec2 p[3] = {v[0].position, v[1].position, v[3].position};
-        const Vec2 uv[3] = {v[0].uv, v[1].uv, v[3].uv};
         level = &entry->levelFor(texelsPerPixel(p, uv, texels, pixelsPerUnit));
-        // A quad as images make them (a parallelogram over an upright uv rectangle, one colour) is
-        // cut to its sprite's visible part.
-        const Vec2 far = v[1].position + v[3].position - v[0].position;
-        const bool cuttable = v[1].uv.x == v[0].uv.x && v[3].uv.y == v[0].uv.y && v[2].uv.x == v[3].uv.x &&
-                              v[2].uv.y == v[1].uv.y && std::fabs(far.x - v[2].position.x) < 1e-3f &&
-                              std::fabs(far.y - v[2].position.y) < 1e-3f && v[0].color == v[1].color &&
-                              v[0].color == v[2].color && v[0].color == v[3].color;
-        if (cuttable) {
-          if (level->clear()) {
-            k += 6;
-            continue;
-          }
-          const float ua = v[0].uv.x, ub = v[3].uv.x, va = v[0].uv.y, vb = v[1].uv.y;
-          auto keep = [](float a, float z, float lo, float hi, float& f0, float& f1) {
-            if (a == z) return true;
-            // The parameters along a..z where the uv is inside [lo, hi].
-            float p0 = (lo - a) / (z - a), p1 = (hi - a) / (z - a);
-            if (p0 > p1) std::swap(p0, p1);
-            f0 = std::max(0.0f, p0);
-            f1 = std::min(1.0f, p1);
-            return f1 > f0;
-          };
-          if (!keep(ua, ub, level->opaque[0], level->opaque[2], s0, s1) ||
-              !keep(va, vb, level->opaque[1], level->opaque[3], t0, t1)) {
-            k += 6;
-            continue;
-          }
+        std::copy(level->opaque, level->opaque + 4, visible);
+        bounded = true;
+      } else if (c.shade == UiShade::DistanceText && c.texture->channels == 1) {
+        bounded = visibleField(*c.texture, c, v, texelsPerPixel(p, uv, fieldTexels, pixelsPerUnit), visible);
+      }
+      // A quad as images and glyphs make them (a parallelogram over an upright uv rectangle, one
+      // colour) is cut to the part of its texture that can show.
+      const Vec2 far = v[1].position + v[3].position - v[0].position;
+      const bool cuttable = bounded && v[1].uv.x == v[0].uv.x && v[3].uv.y == v[0].uv.y && v[2].uv.x == v[3].uv.x &&
+                            v[2].uv.y == v[1].uv.y && std::fabs(far.x - v[2].position.x) < 1e-3f &&
+                            std::fabs(far.y - v[2].position.y) < 1e-3f && v[0].color == v[1].color &&
+                            v[0].color == v[2].color && v[0].color == v[3].color;
+      if (cuttable) {
+        auto keep = [](float a, float z, float lo, float hi, float& f0, float& f1) {
+          if (a == z) return hi > lo;
+          // The parameters along a..z where the uv is inside [lo, hi].
+          float p0 = (lo - a) / (z - a), p1 = (hi - a) / (z - a);
+          if (p0 > p1) std::swap(p0, p1);
+          f0 = std::max(0.0f, p0);
+          f1 = std::min(1.0f, p1);
+          return f1 > f0;
+        };
+        if (!keep(v[0].uv.x, v[3].uv.x, visible[0], visible[2], s0, s1) ||
+            !keep(v[0].uv.y, v[1].uv.y, visible[1], visible[3], t0, t1)) {
+          k += 6;
+          continue;
         }
       }
       const auto base = static_cast<std::uint32_t>(out.vertices.size());
