@@ -38,6 +38,20 @@ TEST(StatsTest, AHeadlessLevelReportsItsFramesStepsAndSteadyAllocations) {
   EXPECT_GE(s["allocations_per_frame"].get<double>(), 0.0);
 }
 
+// A whole level of the bot's play, counted from five seconds after its start: routines, tweens,
+// particles, contacts, events and the physics library run from reused storage. What may remain is
+// the sound pool taking a new source when more sounds than ever play at once (the pool starts
+// empty and grows one source at a time): about ten blocks, once or twice a level. Before the
+// storage was reused, steady play made 0.3 allocations a frame.
+TEST(StatsTest, SteadyPlayOfALevelBarelyAllocates) {
+  TempDir data;
+  GameRun run = runGame({"--headless", "--autoplay", "--levels", "1", "--stats", "--data-dir", data.path().string()});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  nlohmann::json s = lastJsonLine(run.err);
+  ASSERT_TRUE(s["allocations_per_frame"].is_number()) << run.err;
+  EXPECT_LE(s["allocations_per_frame"].get<double>(), 0.02);
+}
+
 TEST(StatsTest, WithoutTheOptionNothingIsPrinted) {
   TempDir data;
   GameRun run = runGame({"--headless", "--seconds", "1", "--data-dir", data.path().string()});

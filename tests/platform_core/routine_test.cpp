@@ -161,6 +161,20 @@ TEST(RoutineFramePoolTest, AFreedFrameServesTheNextFrameOfItsSizeClass) {
   EXPECT_EQ(RoutineFramePool::pooledFrames(), held);
 }
 
+// A new peak of frames alive at once is cut from a chunk: a hundred frames cost at most the one
+// heap allocation of a fresh chunk, not one each.
+TEST(RoutineFramePoolTest, ANewPeakOfFramesIsCutFromAChunk) {
+  std::array<void*, 100> frames{};
+  const std::uint64_t before = AllocationCounter::count();
+  for (void*& f : frames) f = RoutineFramePool::allocate(500);
+  EXPECT_LE(AllocationCounter::count(), before + 1);
+  for (void* f : frames) {
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(f) % 16, 0u);
+  }
+  for (void* f : frames) RoutineFramePool::release(f, 500);
+}
+
 TEST(RoutineFramePoolTest, RoutinesStartedAgainAndAgainAllocateNothingOnceWarm) {
   Engine engine;
   Repeater* r = engine.createObject("R")->addComponent<Repeater>();

@@ -30,8 +30,9 @@ struct WaitEndOfFrame {};
 struct WaitUntil { std::function<bool()> condition; };
 
 // Coroutine frames of routines: a freed frame is kept on a free list of its size class (64-byte
-// steps up to 4 KiB) and handed to the next routine of that class; larger frames use the heap.
-// The lists only grow to the most frames alive at once. Main thread only, like every routine.
+// steps up to 4 KiB) and handed to the next routine of that class; new ones are cut from chunks
+// (ChunkArena), larger frames use the heap. The lists only grow to the most frames alive at once.
+// Main thread only, like every routine.
 class RoutineFramePool {
  public:
   static void* allocate(std::size_t size);
