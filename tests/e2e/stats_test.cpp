@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "run_game.hpp"
 #include "support/temp_dir.hpp"
@@ -44,12 +46,16 @@ TEST(StatsTest, AHeadlessLevelReportsItsFramesStepsAndSteadyAllocations) {
 // empty and grows one source at a time): about ten blocks, once or twice a level. Before the
 // storage was reused, steady play made 0.3 allocations a frame.
 TEST(StatsTest, SteadyPlayOfALevelBarelyAllocates) {
-  TempDir data;
-  GameRun run = runGame({"--headless", "--autoplay", "--levels", "1", "--stats", "--data-dir", data.path().string()});
-  ASSERT_EQ(run.exitCode, 0) << run.err;
-  nlohmann::json s = lastJsonLine(run.err);
-  ASSERT_TRUE(s["allocations_per_frame"].is_number()) << run.err;
-  EXPECT_LE(s["allocations_per_frame"].get<double>(), 0.02);
+  for (bool traced : {false, true}) {
+    TempDir data;
+    std::vector<std::string> args = {"--headless", "--autoplay", "--levels", "1", "--stats", "--data-dir", data.path().string()};
+    if (traced) args.push_back("--trace");  // its lines are written in place too
+    GameRun run = runGame(args);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    nlohmann::json s = lastJsonLine(run.err);
+    ASSERT_TRUE(s["allocations_per_frame"].is_number()) << run.err;
+    EXPECT_LE(s["allocations_per_frame"].get<double>(), 0.02) << (traced ? "traced" : "untraced");
+  }
 }
 
 TEST(StatsTest, WithoutTheOptionNothingIsPrinted) {
