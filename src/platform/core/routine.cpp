@@ -33,7 +33,6 @@ FramePools& framePools() {
 
 std::size_t frameClass(std::size_t size) { return (size + kFrameGrain - 1) / kFrameGrain; }
 
-// AddressSanitizer builds hand every frame back to the heap, so a use after free is still caught.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kPoolFrames = false;
 #else
@@ -69,6 +68,7 @@ void RoutineFramePool::release(void* frame, std::size_t size) noexcept {
 }
 
 std::size_t RoutineFramePool::pooledFrames() { return framePools().pooled; }
+bool RoutineFramePool::pooling() { return kPoolFrames; }
 
 std::suspend_always Routine::promise_type::await_transform(WaitSeconds w) {
   wait = RoutineWait::GameTime;

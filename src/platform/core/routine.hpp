@@ -39,6 +39,9 @@ class RoutineFramePool {
   static void release(void* frame, std::size_t size) noexcept;
   // Frames held for reuse (for tests).
   static std::size_t pooledFrames();
+  // False in AddressSanitizer builds, whose frames all come from the heap and go back to it, so
+  // that a use after free is still caught.
+  static bool pooling();
 };
 
 enum class RoutineWait { Start, GameTime, RealTime, NextFrame, EndOfFrame, Until, Child };
