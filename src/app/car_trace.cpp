@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/trace.hpp"
+#include "app/trace_line.hpp"
 #include "game/zel_game_manager.hpp"
 #include "platform/physics/body.hpp"
 #include "track/track_info.hpp"
@@ -53,11 +54,13 @@ void CarTrace::onPhysicsStep(float stepSeconds) {
 
 void CarTrace::emitCar(Watched& w, bool onRoad, float offset) {
   Car& car = *w.car.get();
-  Trace::emit("car", {{"type", CarTypeName(car.CarType)},
-                      {"index", w.roadIndex},
-                      {"offset", rounded(offset, 0.01)},
-                      {"speed", rounded(car.Body->speed(), 0.01)},
-                      {"on_road", onRoad}});
+  TraceLine("car")
+      .field("index", w.roadIndex)
+      .field("offset", rounded(offset, 0.01))
+      .field("on_road", onRoad)
+      .field("speed", rounded(car.Body->speed(), 0.01))
+      .field("type", CarTypeName(car.CarType))
+      .emit();
 }
 
 void CarTrace::watch(Car& car) {
@@ -73,17 +76,17 @@ void CarTrace::watch(Car& car) {
           if (e.Amount() < 0) ++stats_.hits;
           for (auto& h : c->Handlers())
             if (auto* health = dynamic_cast<CarHealthHandler*>(h.get())) {
-              Trace::emit("enemy_health", {{"value", health->CurrentHealth()}});
+              TraceLine("enemy_health").field("value", health->CurrentHealth()).emit();
               return;
             }
         }));
   }
   bus.Subscribe<CarDestroyedEvent>(CarEvents::Handler<CarDestroyedEvent>::callable(
-      [](const CarDestroyedEvent& e) { Trace::emit("car_destroyed", {{"type", CarTypeName(e.CarType())}}); }));
+      [](const CarDestroyedEvent& e) { TraceLine("car_destroyed").field("type", CarTypeName(e.CarType())).emit(); }));
   bus.Subscribe<PoolVehicleEvent>(CarEvents::Handler<PoolVehicleEvent>::callable(
-      [](const PoolVehicleEvent& e) { Trace::emit("car_respawned", {{"index", e.CurrentMidlineIndex()}}); }));
+      [](const PoolVehicleEvent& e) { TraceLine("car_respawned").field("index", e.CurrentMidlineIndex()).emit(); }));
   bus.Subscribe<CarResetEvent>(CarEvents::Handler<CarResetEvent>::callable([](const CarResetEvent& e) {
-    Trace::emit("car_reset", {{"type", CarTypeName(e.CarType())}, {"index", e.CurrentMidlineIndex()}});
+    TraceLine("car_reset").field("index", e.CurrentMidlineIndex()).field("type", CarTypeName(e.CarType())).emit();
   }));
 }
 

@@ -5,6 +5,7 @@
 
 #include "app/car_trace.hpp"
 #include "app/trace.hpp"
+#include "app/trace_line.hpp"
 #include "data/zel_player_data.hpp"
 #include "game/zel_game_manager.hpp"
 #include "platform/audio/audio_source.hpp"
@@ -48,7 +49,7 @@ GameTrace::~GameTrace() {
   ScreenBase::OnVisibilityChanged -= bound<&GameTrace::screenVisibility, const std::string&, bool>(this);
 }
 
-void GameTrace::stateChanged(GameState state) { Trace::emit("state", {{"state", GameStateName(state)}}); }
+void GameTrace::stateChanged(GameState state) { TraceLine("state").field("state", GameStateName(state)).emit(); }
 
 void GameTrace::levelStarted() {
   secondsLeft_ = 0;
@@ -67,25 +68,25 @@ void GameTrace::levelEnded(bool completed) {
 
 void GameTrace::timeLeft(std::int32_t secondsLeft) {
   secondsLeft_ = secondsLeft;
-  if (Trace::enabled()) Trace::emit("timer", {{"seconds_left", secondsLeft}});
+  TraceLine("timer").field("seconds_left", secondsLeft).emit();
 }
 
 void GameTrace::coinsChanged() {
-  if (Trace::enabled()) Trace::emit("coins", {{"value", ZelPlayerData::coins()}});
+  TraceLine("coins").field("value", ZelPlayerData::coins()).emit();
 }
 
 void GameTrace::sdkEvent(std::string name, float value) {
-  Trace::emit("sdk_event", {{"name", name}, {"value", value}});
+  TraceLine("sdk_event").field("name", name).field("value", value).emit();
 }
 
 }  // namespace roadvex::app
 
 namespace roadvex::app {
-void GameTrace::buttonClicked(const std::string& name) { Trace::emit("button", {{"name", name}}); }
+void GameTrace::buttonClicked(const std::string& name) { TraceLine("button").field("name", name).emit(); }
 void GameTrace::soundStarted(const std::string& name) {
-  if (Trace::enabled()) Trace::emit("sound", {{"name", name}});  // no JSON built for every sound of an untraced run
+  TraceLine("sound").field("name", name).emit();
 }
 void GameTrace::screenVisibility(const std::string& name, bool visible) {
-  if (Trace::enabled()) Trace::emit("screen", {{"name", name}, {"visible", visible}});
+  TraceLine("screen").field("name", name).field("visible", visible).emit();
 }
 }  // namespace roadvex::app

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "run_game.hpp"
 #include "support/temp_dir.hpp"
@@ -36,6 +38,24 @@ TEST(StatsTest, AHeadlessLevelReportsItsFramesStepsAndSteadyAllocations) {
   // The bot starts the level after a second, so the last three seconds count as steady play.
   ASSERT_TRUE(s["allocations_per_frame"].is_number());
   EXPECT_GE(s["allocations_per_frame"].get<double>(), 0.0);
+}
+
+// A whole level of the bot's play, counted from five seconds after its start: routines, tweens,
+// particles, contacts, events and the physics library run from reused storage. What may remain is
+// the sound pool taking a new source when more sounds than ever play at once (the pool starts
+// empty and grows one source at a time): about ten blocks, once or twice a level. Before the
+// storage was reused, steady play made 0.3 allocations a frame.
+TEST(StatsTest, SteadyPlayOfALevelBarelyAllocates) {
+  for (bool traced : {false, true}) {
+    TempDir data;
+    std::vector<std::string> args = {"--headless", "--autoplay", "--levels", "1", "--stats", "--data-dir", data.path().string()};
+    if (traced) args.push_back("--trace");  // its lines are written in place too
+    GameRun run = runGame(args);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    nlohmann::json s = lastJsonLine(run.err);
+    ASSERT_TRUE(s["allocations_per_frame"].is_number()) << run.err;
+    EXPECT_LE(s["allocations_per_frame"].get<double>(), 0.02) << (traced ? "traced" : "untraced");
+  }
 }
 
 TEST(StatsTest, WithoutTheOptionNothingIsPrinted) {

@@ -142,6 +142,7 @@ class Repeater : public Component {
 }  // namespace
 
 TEST(RoutineFramePoolTest, AFreedFrameServesTheNextFrameOfItsSizeClass) {
+  if (!RoutineFramePool::pooling()) GTEST_SKIP() << "this build takes every frame from the heap";
   void* first = RoutineFramePool::allocate(100);
   const std::size_t pooled = RoutineFramePool::pooledFrames();
   RoutineFramePool::release(first, 100);
@@ -161,7 +162,23 @@ TEST(RoutineFramePoolTest, AFreedFrameServesTheNextFrameOfItsSizeClass) {
   EXPECT_EQ(RoutineFramePool::pooledFrames(), held);
 }
 
+// A new peak of frames alive at once is cut from a chunk: a hundred frames cost at most the one
+// heap allocation of a fresh chunk, not one each.
+TEST(RoutineFramePoolTest, ANewPeakOfFramesIsCutFromAChunk) {
+  if (!RoutineFramePool::pooling()) GTEST_SKIP() << "this build takes every frame from the heap";
+  std::array<void*, 100> frames{};
+  const std::uint64_t before = AllocationCounter::count();
+  for (void*& f : frames) f = RoutineFramePool::allocate(500);
+  EXPECT_LE(AllocationCounter::count(), before + 1);
+  for (void* f : frames) {
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(f) % 16, 0u);
+  }
+  for (void* f : frames) RoutineFramePool::release(f, 500);
+}
+
 TEST(RoutineFramePoolTest, RoutinesStartedAgainAndAgainAllocateNothingOnceWarm) {
+  if (!RoutineFramePool::pooling()) GTEST_SKIP() << "this build takes every frame from the heap";
   Engine engine;
   Repeater* r = engine.createObject("R")->addComponent<Repeater>();
   auto round = [&] {

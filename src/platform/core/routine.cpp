@@ -1,5 +1,8 @@
 #include "platform/core/routine.hpp"
 
+#include <new>
+
+#include "platform/core/chunk_arena.hpp"
 #include "platform/core/time.hpp"
 
 namespace roadvex::platform {
@@ -12,20 +15,24 @@ struct FreeFrame {
   FreeFrame* next;
 };
 
+// New frames are cut from 64 KiB chunks, so that even a new peak of routines alive at once (a
+// pile-up starting every car's cooldown) does not reach the heap once the first chunk is taken.
+constexpr std::size_t kFrameChunkBytes = std::size_t{64} << 10;
+
 // Trivially destructible, so frames freed during static destruction still find it.
 struct FramePools {
-  FreeFrame* free[kFrameClasses];
-  std::size_t pooled;
+  FreeFrame* free[kFrameClasses] = {};
+  std::size_t pooled = 0;
+  ChunkArena chunks{kFrameChunkBytes};
 };
 
 FramePools& framePools() {
-  static FramePools pools{};
+  static FramePools pools;
   return pools;
 }
 
 std::size_t frameClass(std::size_t size) { return (size + kFrameGrain - 1) / kFrameGrain; }
 
-// AddressSanitizer builds hand every frame back to the heap, so a use after free is still caught.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kPoolFrames = false;
 #else
@@ -42,7 +49,8 @@ void* RoutineFramePool::allocate(std::size_t size) {
     --p.pooled;
     return f;
   }
-  return ::operator new(cls * kFrameGrain);
+  if (void* frame = p.chunks.take(cls * kFrameGrain)) return frame;
+  throw std::bad_alloc();
 }
 
 void RoutineFramePool::release(void* frame, std::size_t size) noexcept {
@@ -60,6 +68,7 @@ void RoutineFramePool::release(void* frame, std::size_t size) noexcept {
 }
 
 std::size_t RoutineFramePool::pooledFrames() { return framePools().pooled; }
+bool RoutineFramePool::pooling() { return kPoolFrames; }
 
 std::suspend_always Routine::promise_type::await_transform(WaitSeconds w) {
   wait = RoutineWait::GameTime;

@@ -30,14 +30,18 @@ struct WaitEndOfFrame {};
 struct WaitUntil { std::function<bool()> condition; };
 
 // Coroutine frames of routines: a freed frame is kept on a free list of its size class (64-byte
-// steps up to 4 KiB) and handed to the next routine of that class; larger frames use the heap.
-// The lists only grow to the most frames alive at once. Main thread only, like every routine.
+// steps up to 4 KiB) and handed to the next routine of that class; new ones are cut from chunks
+// (ChunkArena), larger frames use the heap. The lists only grow to the most frames alive at once.
+// Main thread only, like every routine.
 class RoutineFramePool {
  public:
   static void* allocate(std::size_t size);
   static void release(void* frame, std::size_t size) noexcept;
   // Frames held for reuse (for tests).
   static std::size_t pooledFrames();
+  // False in AddressSanitizer builds, whose frames all come from the heap and go back to it, so
+  // that a use after free is still caught.
+  static bool pooling();
 };
 
 enum class RoutineWait { Start, GameTime, RealTime, NextFrame, EndOfFrame, Until, Child };

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "platform/core/allocation_counter.hpp"
+#include "platform/core/chunk_arena.hpp"
 
 namespace roadvex::platform::bullet {
 
@@ -21,9 +22,9 @@ constexpr std::size_t kClasses = kSmallClasses + std::size(kLargeShifts);
 constexpr std::size_t kUnpooled = ~std::size_t{0};
 constexpr std::size_t kHeader = 16;  // keeps the block as aligned as malloc's
 
-// New blocks are cut from chunks; the first is taken before main, so the pools' growth in play (a
-// new peak of contact pairs, a solver array that outgrows its block) does not reach the heap until
-// it has used a chunk up.
+// New blocks are cut from 1 MiB chunks; the first is taken before main, so the pools' growth in
+// play (a new peak of contact pairs, a solver array that outgrows its block) does not reach the
+// heap until it has used a chunk up.
 constexpr std::size_t kChunkBytes = std::size_t{1} << 20;
 
 struct FreeBlock {
@@ -34,8 +35,7 @@ struct Pools {
   std::mutex lock;
   FreeBlock* free[kClasses] = {};
   std::size_t pooled = 0;
-  char* chunk = nullptr;  // the unused rest of the current chunk
-  std::size_t chunkLeft = 0;
+  ChunkArena chunks{kChunkBytes};
 };
 
 Pools& pools() {
@@ -54,24 +54,6 @@ std::size_t classBytes(std::size_t cls) {
   return cls < kSmallClasses ? cls * kGrain : std::size_t{1} << kLargeShifts[cls - kSmallClasses];
 }
 
-// A fresh chunk (the rest of the old one is dropped: at most one largest block's worth per chunk).
-bool newChunk(Pools& p) {
-  AllocationCounter::countAllocation();
-  p.chunk = static_cast<char*>(std::malloc(kChunkBytes));
-  p.chunkLeft = p.chunk ? kChunkBytes : 0;
-  return p.chunk != nullptr;
-}
-
-// A new block of the class with its header, from the current chunk or a new one. Under the lock.
-char* carve(Pools& p, std::size_t cls) {
-  const std::size_t bytes = classBytes(cls) + kHeader;
-  if (p.chunkLeft < bytes && !newChunk(p)) return nullptr;
-  char* raw = p.chunk;
-  p.chunk += bytes;
-  p.chunkLeft -= bytes;
-  return raw;
-}
-
 void* allocate(std::size_t size) {
   const std::size_t cls = classOf(size);
   char* raw = nullptr;
@@ -83,7 +65,7 @@ void* allocate(std::size_t size) {
       --p.pooled;
       return b;
     }
-    raw = carve(p, cls);
+    raw = static_cast<char*>(p.chunks.take(classBytes(cls) + kHeader));
   } else {
     AllocationCounter::countAllocation();
     raw = static_cast<char*>(std::malloc(size + kHeader));
@@ -114,7 +96,7 @@ const bool g_installed = [] {
   Pools& p = pools();
   {
     std::lock_guard guard(p.lock);
-    newChunk(p);
+    p.chunks.refill();
   }
   btAlignedAllocSetCustom(&allocate, &release);
   return true;
