@@ -1,5 +1,7 @@
 #include "platform/physics/query_workers.hpp"
 
+#include <pthread.h>
+
 #include <chrono>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -71,6 +73,7 @@ void QueryWorkers::work(int lane) {
 }
 
 void QueryWorkers::helperLoop(int lane) {
+  pthread_setname_np(pthread_self(), "physics-query");  // tells them apart in profiles
   std::uint32_t seen = 0;
   for (;;) {
     const auto spinUntil = std::chrono::steady_clock::now() + kSpinBeforeSleep;
