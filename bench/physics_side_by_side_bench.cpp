@@ -32,6 +32,7 @@ struct PhysicsProbe : platform::EngineSystem {
   std::uint64_t physicsAllocations = 0;
   std::uint64_t frameStart = 0;
   void onFrameStart() override { frameStart = AllocationCounter::count(); }
+  void onFixedStepStart() override { world->onFixedStepStart(); }  // the forecast sweeps
   void onPhysicsStep(float step) override {
     const std::uint64_t before = AllocationCounter::count();
     world->onPhysicsStep(step);

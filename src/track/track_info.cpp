@@ -14,11 +14,6 @@ Vec3 Unit3(const Vec3& v) {
   return l > 0.00001f ? v / l : Vec3{};
 }
 
-float SquareDistanceXZ(const Vec3& a, const Vec3& b) {
-  const float dx = a.x - b.x, dz = a.z - b.z;
-  return dx * dx + dz * dz;
-}
-
 TrackInfo::TrackInfo(const std::vector<Vec3>& roadMidline) {
   const auto c = static_cast<std::int32_t>(roadMidline.size());
   trackLength_ = std::abs(c);
@@ -67,7 +62,7 @@ void TrackInfo::CheckMidline(std::vector<Vec3>& aRoad) {
   aRoad.resize(kept);
 }
 
-const Vec3& TrackInfo::Point(std::int64_t i) const {
+const Vec3& TrackInfo::WrappedPoint(std::int64_t i) const {
   const auto n = static_cast<std::int64_t>(midline.size());
   if (i < 0 || n == 0) throw std::out_of_range("midline index " + std::to_string(i) + " is out of range");
   return midline[static_cast<std::size_t>(i < n ? i : i % n)];

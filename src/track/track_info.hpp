@@ -44,15 +44,23 @@ class TrackInfo {
   Vec3 GetFinishLinePos() const;
 
   // point(i): midline[i mod n]; throws std::out_of_range for a negative i or an empty midline.
-  const Vec3& Point(std::int64_t i) const;
+  // Inline for the common in-range index: the cars' road searches call it hundreds of times a step.
+  const Vec3& Point(std::int64_t i) const {
+    if (i >= 0 && static_cast<std::uint64_t>(i) < midline.size()) return midline[static_cast<std::size_t>(i)];
+    return WrappedPoint(i);
+  }
 
  private:
+  const Vec3& WrappedPoint(std::int64_t i) const;
   std::int32_t trackLength_ = 0;
 };
 
 // v / |v|, or zero when |v| is at most 0.00001.
 Vec3 Unit3(const Vec3& v);
 // (a.x − b.x)² + (a.z − b.z)²
-float SquareDistanceXZ(const Vec3& a, const Vec3& b);
+inline float SquareDistanceXZ(const Vec3& a, const Vec3& b) {
+  const float dx = a.x - b.x, dz = a.z - b.z;
+  return dx * dx + dz * dz;
+}
 
 }  // namespace Kelvaro::Roadvex

@@ -108,9 +108,12 @@ Engine::ConstructionScope::~ConstructionScope() {
   if (--engine_.constructionDepth_ == 0) engine_.flushConstruction();
 }
 
-void Engine::registerComponent(Component* c) {
+void Engine::registerComponent(Component* c, std::uint8_t hooks) {
   c->serial_ = nextComponentSerial_++;
   components_.push_back(c);
+  if (hooks & kHookFixedStep) fixedSteppers_.push_back(c);
+  if (hooks & kHookUpdate) updaters_.push_back(c);
+  if (hooks & kHookLateUpdate) lateUpdaters_.push_back(c);
   for (auto& index : indices_)
     if (index) index->add(c);
   if (constructionDepth_ > 0) {
@@ -119,6 +122,11 @@ void Engine::registerComponent(Component* c) {
   } else if (c->object().activeInHierarchy()) {
     wake(c);
   }
+}
+
+void Engine::forgetComponent(Component* c) {
+  for (auto* list : {&components_, &fixedSteppers_, &updaters_, &lateUpdaters_})
+    std::replace(list->begin(), list->end(), c, static_cast<Component*>(nullptr));
 }
 
 void Engine::unindex(Component* c) {
@@ -190,7 +198,7 @@ void Engine::destroySubtreeNow(SceneObject* object) {
   for (SceneObject* o : subtree) {
     for (auto& c : o->components_) {
       unindex(c.get());
-      std::replace(components_.begin(), components_.end(), c.get(), (Component*)nullptr);
+      forgetComponent(c.get());
     }
     pendingWake_.erase(std::remove_if(pendingWake_.begin(), pendingWake_.end(),
                                       [o](Component* c) { return &c->object() == o; }),
@@ -219,7 +227,7 @@ void Engine::finishDestruction() {
       c->stopAllRoutines();
       if (c->created_) guard("onDestroy", [c] { c->onDestroy(); });
       unindex(c);
-      std::replace(components_.begin(), components_.end(), c, (Component*)nullptr);
+      forgetComponent(c);
       pendingWake_.erase(std::remove(pendingWake_.begin(), pendingWake_.end(), c), pendingWake_.end());
       auto& list = o.components_;
       list.erase(std::remove_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; }), list.end());
@@ -231,7 +239,7 @@ void Engine::finishDestruction() {
       if (stillThere) destroySubtreeNow(o);
     }
   }
-  components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
+  for (auto* list : {&components_, &fixedSteppers_, &updaters_, &lateUpdaters_}) std::erase(*list, nullptr);
 }
 
 // ---- systems ------------------------------------------------------------------------------
@@ -286,10 +294,11 @@ void Engine::performSceneLoad(int buildIndex) {
 
 // ---- the loop -----------------------------------------------------------------------------
 
+// Indexes, not iterators: a hook may add components (appended; they start before their first call).
 template <class Hook>
-void Engine::forEachLiveComponent(Hook hook) {
-  for (std::size_t i = 0; i < components_.size(); ++i) {
-    Component* c = components_[i];
+void Engine::forEachLiveComponent(const std::vector<Component*>& list, Hook hook) {
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    Component* c = list[i];
     if (c && c->live_ && c->started_ && !c->destroyRequested_) hook(c);
   }
 }
@@ -314,7 +323,7 @@ void Engine::runFixedSteps() {
     const auto started = std::chrono::steady_clock::now();
     Time::beginFixedStep();
     for (EngineSystem* s : snapshotSystems()) guard("physics step start", [s] { s->onFixedStepStart(); });
-    forEachLiveComponent([](Component* c) { guard("onFixedStep", [c] { c->onFixedStep(); }); });
+    forEachLiveComponent(fixedSteppers_, [](Component* c) { guard("onFixedStep", [c] { c->onFixedStep(); }); });
     for (EngineSystem* s : snapshotSystems())
       guard("physics step", [s, step] { s->onPhysicsStep(step); });
     Time::endFixedStep();
@@ -328,9 +337,9 @@ void Engine::runFrame(float unscaledSeconds) {
   for (EngineSystem* s : snapshotSystems()) guard("frame start", [s] { s->onFrameStart(); });
   runStarts();
   runFixedSteps();
-  forEachLiveComponent([](Component* c) { guard("onUpdate", [c] { c->onUpdate(); }); });
+  forEachLiveComponent(updaters_, [](Component* c) { guard("onUpdate", [c] { c->onUpdate(); }); });
   runRoutines(RoutinePhase::Frame);
-  forEachLiveComponent([](Component* c) { guard("onLateUpdate", [c] { c->onLateUpdate(); }); });
+  forEachLiveComponent(lateUpdaters_, [](Component* c) { guard("onLateUpdate", [c] { c->onLateUpdate(); }); });
   for (EngineSystem* s : snapshotSystems()) guard("late update", [s] { s->onLateUpdate(); });
   for (EngineSystem* s : snapshotSystems()) guard("render", [s] { s->onRender(); });
   runRoutines(RoutinePhase::EndOfFrame);
@@ -358,6 +367,9 @@ void Engine::shutdown() {
     if (r->handle) r->handle.destroy();
   routines_.clear();
   components_.clear();
+  fixedSteppers_.clear();
+  updaters_.clear();
+  lateUpdaters_.clear();
 }
 
 // ---- routines -----------------------------------------------------------------------------

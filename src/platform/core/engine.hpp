@@ -150,7 +150,10 @@ class Engine {
   };
   enum class RoutinePhase { Frame, EndOfFrame };
 
-  void registerComponent(Component* c);
+  // `hooks`: the ComponentHook bits whose hooks the component's class has of its own.
+  void registerComponent(Component* c, std::uint8_t hooks);
+  // Takes a destroyed component out of the loops (its places become null until compacted).
+  void forgetComponent(Component* c);
   void unindex(Component* c);
   template <class T>
   ComponentIndex& indexOf() const {
@@ -175,10 +178,13 @@ class Engine {
   void destroySubtreeNow(SceneObject* object);
   void performSceneLoad(int buildIndex);
   template <class Hook>
-  void forEachLiveComponent(Hook hook);
+  void forEachLiveComponent(const std::vector<Component*>& list, Hook hook);
 
   std::vector<std::unique_ptr<SceneObject>> objects_;
   std::vector<Component*> components_;   // creation order; null once destroyed
+  // The components whose class has its own onFixedStep, onUpdate, onLateUpdate: the same order, a
+  // subset (most scene components have no work per step or frame).
+  std::vector<Component*> fixedSteppers_, updaters_, lateUpdaters_;
   mutable std::vector<std::unique_ptr<ComponentIndex>> indices_;  // by ComponentQuery id
   std::uint64_t nextObjectSerial_ = 1, nextComponentSerial_ = 1;
   std::size_t awaitingStart_ = 0;  // live components not yet started: runStarts has work

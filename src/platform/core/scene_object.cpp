@@ -34,12 +34,12 @@ void SceneObject::setActive(bool active) {
   hierarchyActivityChanged(was);
 }
 
-void SceneObject::attach(std::unique_ptr<Component> component) {
+void SceneObject::attach(std::unique_ptr<Component> component, std::uint8_t hooks) {
   Component* raw = component.get();
   raw->object_ = this;
   components_.push_back(std::move(component));
   noteHierarchyChange();
-  engine_.registerComponent(raw);
+  engine_.registerComponent(raw, hooks);
 }
 
 void SceneObject::hierarchyActivityChanged(bool wasActiveInHierarchy) {

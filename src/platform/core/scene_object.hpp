@@ -17,6 +17,9 @@ namespace roadvex::platform {
 
 class Engine;
 
+// The hooks the engine calls on every component each physics step or frame.
+enum ComponentHook : std::uint8_t { kHookFixedStep = 1, kHookUpdate = 2, kHookLateUpdate = 4 };
+
 class SceneObject : public EngineObject {
  public:
   SceneObject(Engine& engine, std::string name);
@@ -56,12 +59,37 @@ class SceneObject : public EngineObject {
   bool survivesSceneLoads() const { return survivesSceneLoads_; }
   int sceneIndex() const { return sceneIndex_; }
 
+  // Which of the step and frame hooks class T has of its own (ComponentHook bits), so that the
+  // engine calls only those. A hook T cannot name here (declared protected or private in T) counts
+  // as its own; one it names with Component's type is Component's empty one.
+  template <class T>
+  static constexpr std::uint8_t ownHooks() {
+    using Base = void (Component::*)();
+    std::uint8_t hooks = 0;
+    if constexpr (requires { &T::onFixedStep; }) {
+      if (!std::is_same_v<decltype(&T::onFixedStep), Base>) hooks |= kHookFixedStep;
+    } else {
+      hooks |= kHookFixedStep;
+    }
+    if constexpr (requires { &T::onUpdate; }) {
+      if (!std::is_same_v<decltype(&T::onUpdate), Base>) hooks |= kHookUpdate;
+    } else {
+      hooks |= kHookUpdate;
+    }
+    if constexpr (requires { &T::onLateUpdate; }) {
+      if (!std::is_same_v<decltype(&T::onLateUpdate), Base>) hooks |= kHookLateUpdate;
+    } else {
+      hooks |= kHookLateUpdate;
+    }
+    return hooks;
+  }
+
   template <class T, class... Args>
   T* addComponent(Args&&... args) {
     static_assert(std::is_base_of_v<Component, T>);
     auto c = std::make_unique<T>(std::forward<Args>(args)...);
     T* raw = c.get();
-    attach(std::move(c));
+    attach(std::move(c), ownHooks<T>());
     return raw;
   }
 
@@ -113,7 +141,7 @@ class SceneObject : public EngineObject {
   friend class Component;
   friend class ComponentIndex;
 
-  void attach(std::unique_ptr<Component> component);
+  void attach(std::unique_ptr<Component> component, std::uint8_t hooks);
   // After the object or an ancestor changed activity or parent: deliver enable/disable hooks.
   void hierarchyActivityChanged(bool wasActiveInHierarchy);
   // Recomputes activeInHierarchy_ here and, where it changed, below.

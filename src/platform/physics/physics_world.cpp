@@ -16,6 +16,7 @@
 #include "platform/physics/bullet_convert.hpp"
 #include "platform/physics/bullet_memory.hpp"
 #include "platform/physics/collider.hpp"
+#include "platform/physics/stepped_world.hpp"
 #include "platform/physics/sweep_forecast.hpp"
 #include "platform/physics/sweep_forecasts.hpp"
 #include "platform/physics/sweep_scratch.hpp"
@@ -112,7 +113,7 @@ struct PhysicsWorldParts {
   btCollisionDispatcher dispatcher{&configuration};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+  SteppedWorld world{&dispatcher, &broadphase, &solver, &configuration};
   PairFilter filter;
 };
 

@@ -1,5 +1,7 @@
 #include "platform/physics/query_workers.hpp"
 
+#include <pthread.h>
+
 #include <chrono>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -10,9 +12,15 @@ namespace roadvex::platform {
 
 namespace {
 
-// How long a helper spins for the next batch before it sleeps: enough to catch the next physics
-// step of a headless run, little at 60 frames per second.
-constexpr auto kSpinBeforeSleep = std::chrono::microseconds(200);
+// Helpers spin for the next batch when batches come at most this far apart (a headless run,
+// physics steps back to back), for about the last gap and a half; at 60 frames per second they
+// sleep at once and are woken by the next batch.
+constexpr std::int64_t kSpinGapNanoseconds = 2'000'000;
+
+std::int64_t nowNanoseconds() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
 
 void pause() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -47,6 +55,10 @@ void QueryWorkers::run(int count, FunctionRef<void(int, int)> task) {
     for (int i = 0; i < count; ++i) task(i, 0);
     return;
   }
+  const std::int64_t now = nowNanoseconds();
+  const std::int64_t gap = lastBatch_ ? now - lastBatch_ : kSpinGapNanoseconds;
+  lastBatch_ = now;
+  spinNanoseconds_.store(gap < kSpinGapNanoseconds ? gap + gap / 2 : 0, std::memory_order_relaxed);
   // Every task of the previous batch is done, so no helper reads task_ now.
   task_ = &task;
   done_.store(0, std::memory_order_relaxed);
@@ -71,14 +83,15 @@ void QueryWorkers::work(int lane) {
 }
 
 void QueryWorkers::helperLoop(int lane) {
+  pthread_setname_np(pthread_self(), "physics-query");  // tells them apart in profiles
   std::uint32_t seen = 0;
   for (;;) {
-    const auto spinUntil = std::chrono::steady_clock::now() + kSpinBeforeSleep;
+    const std::int64_t spinUntil = nowNanoseconds() + spinNanoseconds_.load(std::memory_order_relaxed);
     unsigned spins = 0;
     std::uint32_t now;
     while ((now = epoch_.load(std::memory_order_acquire)) == seen) {
       pause();
-      if (++spins % 64 == 0 && std::chrono::steady_clock::now() > spinUntil) epoch_.wait(seen, std::memory_order_acquire);
+      if (++spins % 64 == 0 && nowNanoseconds() > spinUntil) epoch_.wait(seen, std::memory_order_acquire);
     }
     seen = now;
     if (stop_.load(std::memory_order_acquire)) return;

@@ -2,7 +2,7 @@
 // A small pool of threads that run one batch of independent queries at a time beside the calling
 // thread (internal to the physics library). The caller takes part and gets the batch back only
 // when every task is done, so the world stays untouched while the helpers read it. Between batches
-// the helpers spin briefly, then sleep.
+// that come close together the helpers spin; otherwise they sleep.
 #include <atomic>
 #include <cstdint>
 #include <thread>
@@ -38,6 +38,8 @@ class QueryWorkers {
   std::atomic<bool> stop_{false};
   const FunctionRef<void(int, int)>* task_ = nullptr;  // set before a batch is published
   std::uint32_t batches_ = 0;
+  std::int64_t lastBatch_ = 0;                  // steady clock, ns
+  std::atomic<std::int64_t> spinNanoseconds_{0};  // how long helpers wait awake after a batch
 };
 
 }  // namespace roadvex::platform

@@ -35,6 +35,8 @@ class SweepForecast {
   virtual ~SweepForecast();
 
   // Fills `request` with the sweeps this step will ask for; false when it will ask for none.
+  // Called on the world's thread while the world stands still: it must not change the world, nor
+  // register or remove forecasts.
   virtual bool forecastSweeps(SweepRequest& request) = 0;
 
   // Registers with `world`, leaving any world it was registered with; null only leaves. A world
