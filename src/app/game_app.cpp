@@ -116,6 +116,8 @@ int runGame(const AppOptions& options) {
         int fps = Time::targetFrameRate();
         if (fps > 0) {
           auto due = last + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+          // With time to spare, the frame drawn last is shown before the wait, not after it.
+          if (Clock::now() < due) services->presentPendingFrame();
           std::this_thread::sleep_until(due);
         }
         auto now = Clock::now();

@@ -83,6 +83,7 @@ PlatformServices::PlatformServices(Engine& engine, const AppOptions& options)
     impl_->render = std::make_unique<RenderSystem>(impl_->window.get());
     // The run's screenshot is taken between frames: a redrawn frame serves, no copy every frame.
     impl_->render->keepsFrames = false;
+    impl_->render->presentsLate = true;
     engine.addSystem(impl_->render.get());
     impl_->uiRenderer = std::make_unique<UiRenderer>(engine);
     impl_->uiRenderer->install();
@@ -109,6 +110,10 @@ PlatformServices::~PlatformServices() {
   engine.removeSystem(&impl_->mixer);
   engine.removeSystem(&impl_->carTrace);
   engine.removeSystem(&impl_->ui);
+}
+
+void PlatformServices::presentPendingFrame() {
+  if (impl_->render) impl_->render->presentPendingFrame();
 }
 
 ScriptActions& PlatformServices::scriptActions() { return impl_->script; }

@@ -25,6 +25,8 @@ class PlatformServices {
   void pumpWindowEvents();
   // Work due before every frame (the script's quit, the autoplay bot).
   void beforeFrame();
+  // Shows the last drawn frame now if it is still waiting for the next one (before the loop sleeps).
+  void presentPendingFrame();
   bool quitRequested() const { return quit_; }
   void requestQuit() { quit_ = true; }
   // Writes the last rendered frame; false (with a message) when there is no window.

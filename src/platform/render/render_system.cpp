@@ -316,8 +316,16 @@ void RenderSystem::onRender() { renderFrame(); }
 
 bool RenderSystem::hasFrame() const { return gpu_ && gpu_->frameReady; }
 
+void RenderSystem::presentPendingFrame() {
+  if (!framePending_ || !window_) return;
+  framePending_ = false;
+  window_->makeCurrent();
+  window_->swapBuffers();
+}
+
 void RenderSystem::renderFrame() {
   if (!window_) return;
+  presentPendingFrame();
   window_->makeCurrent();
   if (!gpu_) gpu_ = std::make_unique<Gpu>();
   Gpu& g = *gpu_;
@@ -350,7 +358,12 @@ void RenderSystem::renderFrame() {
     while (glGetError() != GL_NO_ERROR) {
     }
   }
-  window_->swapBuffers();
+  if (presentsLate) {
+    glFlush();
+    framePending_ = true;
+  } else {
+    window_->swapBuffers();
+  }
   stats_.meshUploads = static_cast<int>(g.meshes.uploads() - uploadsBefore);
   ++framesDrawn_;
   drawCallsSum_ += stats_.drawCalls;

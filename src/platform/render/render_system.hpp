@@ -41,6 +41,8 @@ class RenderSystem : public EngineSystem {
   void onRender() override;
   // Draws one frame and presents it (what onRender does); nothing without a window.
   void renderFrame();
+  // Shows a frame drawn with presentsLate and not yet shown; nothing when there is none.
+  void presentPendingFrame();
 
   bool hasWindow() const { return window_ != nullptr; }
   bool hasFrame() const;
@@ -66,6 +68,10 @@ class RenderSystem : public EngineSystem {
   // frame shown. Off, they go straight into the window (antialiased ones excepted), which spares
   // the copy: about a fifth of a Low frame's work on a software rasteriser.
   bool keepsFrames = true;
+  // The finished frame is handed to the rasteriser (a flush) and shown only when the next frame's
+  // drawing begins or presentPendingFrame is called, so that a software rasteriser's threads fill
+  // it while the game updates the next frame instead of idling through the update.
+  bool presentsLate = false;
 
  private:
   struct Gpu;
@@ -78,6 +84,7 @@ class RenderSystem : public EngineSystem {
   long framesDrawn_ = 0;
   double drawCallsSum_ = 0, trianglesSum_ = 0, shadowTrianglesSum_ = 0, uploadsSum_ = 0;
   int glErrors_ = 0;
+  bool framePending_ = false;
 };
 
 }  // namespace roadvex::platform
