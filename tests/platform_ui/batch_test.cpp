@@ -236,7 +236,10 @@ TEST_F(UiBatcherTest, GlyphQuadsAreCutToWhereTheirFieldCanShowWiderForOutlines) 
   EXPECT_GT(outlined, plain);
   EXPECT_FLOAT_EQ(widthOf(0.49f), 32) << "nearly all of the field can show";
 
+  // The scans are remembered until the field's content changes.
   std::fill(field->pixels.begin(), field->pixels.end(), 0);
+  EXPECT_FLOAT_EQ(widthOf(0), plain);
+  ++field->contentVersion;
   EXPECT_LT(widthOf(0), 0) << "a field that never shows draws nothing";
 }
 

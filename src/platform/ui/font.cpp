@@ -228,6 +228,7 @@ bool FontLibrary::place(int w, int h, int& x, int& y) {
 
 void FontLibrary::clearAtlas() {
   std::fill(atlas_->pixels.begin(), atlas_->pixels.end(), 0);
+  ++atlas_->contentVersion;
   atlas_->dirty = true;
   atlas_->dirtyRowBegin = atlas_->dirtyRowEnd = 0;  // everything
   shelfX_ = shelfY_ = shelfHeight_ = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace roadvex::platform {
 
@@ -44,47 +45,6 @@ bool isQuadAt(const UiMesh& in, std::uint32_t k, std::uint32_t end) {
   const std::uint32_t* i = &in.indices[k];
   const std::uint32_t b = i[0];
   return i[1] == b + 1 && i[2] == b + 2 && i[3] == b && i[4] == b + 2 && i[5] == b + 3 && b + 3 < in.vertices.size();
-}
-
-// The part of a glyph quad's distance field that can show (uv: u0, v0, u1, v1), false when the
-// quad does not cover whole texels. The text shader shows a pixel where the field exceeds
-// edge - outline - aa, aa being at most 0.7 of the field's change across a pixel: the field changes
-// by at most (127 / 8 + 1) / 255 a texel, so texels below that bound, and their bilinear reach,
-// never show.
-bool visibleField(const UiTexture& field, const UiDrawCommand& c, const UiVertex v[4], float texelsPerPixel,
-                  float out[4]) {
-  const float w = static_cast<float>(field.width), h = static_cast<float>(field.height);
-  const float fx0 = std::min(v[0].uv.x, v[3].uv.x) * w, fx1 = std::max(v[0].uv.x, v[3].uv.x) * w;
-  const float fy0 = std::min(v[0].uv.y, v[1].uv.y) * h, fy1 = std::max(v[0].uv.y, v[1].uv.y) * h;
-  const int x0 = static_cast<int>(std::lround(fx0)), x1 = static_cast<int>(std::lround(fx1));
-  const int y0 = static_cast<int>(std::lround(fy0)), y1 = static_cast<int>(std::lround(fy1));
-  if (std::fabs(fx0 - static_cast<float>(x0)) > 1e-2f || std::fabs(fx1 - static_cast<float>(x1)) > 1e-2f ||
-      std::fabs(fy0 - static_cast<float>(y0)) > 1e-2f || std::fabs(fy1 - static_cast<float>(y1)) > 1e-2f ||
-      x0 < 0 || y0 < 0 || x1 > field.width || y1 > field.height || x1 <= x0 || y1 <= y0 ||
-      field.pixels.size() < static_cast<std::size_t>(field.width) * static_cast<std::size_t>(field.height))
-    return false;
-  constexpr float kStep = (127.0f / 8.0f + 1.0f) / 255.0f;
-  const float aa = std::max(0.7f * kStep * 2.0f * std::sqrt(2.0f) * texelsPerPixel, 0.002f);
-  const float threshold = (c.edge - std::max(c.outlineWidth, 0.0f) - aa) * 255.0f - 4.0f;
-  if (threshold <= 0) return false;
-  int minX = x1, minY = y1, maxX = x0 - 1, maxY = y0 - 1;
-  for (int y = y0; y < y1; ++y) {
-    const std::uint8_t* row = &field.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(field.width)];
-    for (int x = x0; x < x1; ++x)
-      if (static_cast<float>(row[x]) > threshold) {
-        minX = std::min(minX, x), maxX = std::max(maxX, x);
-        minY = std::min(minY, y), maxY = std::max(maxY, y);
-      }
-  }
-  if (maxX < minX) {
-    out[0] = out[1] = out[2] = out[3] = 0;  // nothing shows
-    return true;
-  }
-  out[0] = static_cast<float>(std::max(minX - 2, x0)) / w;
-  out[1] = static_cast<float>(std::max(minY - 2, y0)) / h;
-  out[2] = static_cast<float>(std::min(maxX + 3, x1)) / w;
-  out[3] = static_cast<float>(std::min(maxY + 3, y1)) / h;
-  return true;
 }
 
 }  // namespace
@@ -229,6 +189,67 @@ void UiBatcher::emit(const UiMesh& in, const UiDrawCommand& c, const UiAtlas::En
     for (std::uint32_t i : {0u, 1u, 2u}) indices.push_back(base + i);
     k += 3;
   }
+}
+
+
+bool UiBatcher::visibleField(const UiTexture& field, const UiDrawCommand& c, const UiVertex v[4], float texelsPerPixel,
+                             float out[4]) {
+  const float w = static_cast<float>(field.width), h = static_cast<float>(field.height);
+  const float fx0 = std::min(v[0].uv.x, v[3].uv.x) * w, fx1 = std::max(v[0].uv.x, v[3].uv.x) * w;
+  const float fy0 = std::min(v[0].uv.y, v[1].uv.y) * h, fy1 = std::max(v[0].uv.y, v[1].uv.y) * h;
+  FieldKey key{&field, field.contentVersion, static_cast<int>(std::lround(fx0)), static_cast<int>(std::lround(fy0)),
+               static_cast<int>(std::lround(fx1)), static_cast<int>(std::lround(fy1)), 0};
+  if (std::fabs(fx0 - static_cast<float>(key.x0)) > 1e-2f || std::fabs(fx1 - static_cast<float>(key.x1)) > 1e-2f ||
+      std::fabs(fy0 - static_cast<float>(key.y0)) > 1e-2f || std::fabs(fy1 - static_cast<float>(key.y1)) > 1e-2f ||
+      key.x0 < 0 || key.y0 < 0 || key.x1 > field.width || key.y1 > field.height || key.x1 <= key.x0 ||
+      key.y1 <= key.y0 ||
+      field.pixels.size() < static_cast<std::size_t>(field.width) * static_cast<std::size_t>(field.height))
+    return false;
+  // The text shader shows a pixel where the field exceeds edge - outline - aa, aa being at most 0.7
+  // of the field's change across a pixel: the field changes by at most (127 / 8 + 1) / 255 a
+  // texel, so texels below that bound, and their bilinear reach, never show.
+  constexpr float kStep = (127.0f / 8.0f + 1.0f) / 255.0f;
+  const float aa = std::max(0.7f * kStep * 2.0f * std::sqrt(2.0f) * texelsPerPixel, 0.002f);
+  const float threshold = (c.edge - std::max(c.outlineWidth, 0.0f) - aa) * 255.0f - 4.0f;
+  if (threshold <= 0) return false;
+  key.threshold = static_cast<int>(threshold);  // rounded down: keeps a little more
+  if (fieldBounds_.size() > 4096) fieldBounds_.clear();
+  auto [it, added] = fieldBounds_.try_emplace(key);
+  FieldBounds& b = it->second;
+  if (added) {
+    // Texels above the threshold, then their bilinear reach and a texel more.
+    int minX = key.x1, minY = key.y1, maxX = key.x0 - 1, maxY = key.y0 - 1;
+    for (int y = key.y0; y < key.y1; ++y) {
+      const std::uint8_t* row = &field.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(field.width)];
+      for (int x = key.x0; x < key.x1; ++x)
+        if (row[x] > key.threshold) {
+          minX = std::min(minX, x), maxX = std::max(maxX, x);
+          minY = std::min(minY, y), maxY = std::max(maxY, y);
+        }
+    }
+    b.empty = maxX < minX;
+    b.x0 = std::max(minX - 2, key.x0), b.y0 = std::max(minY - 2, key.y0);
+    b.x1 = std::min(maxX + 3, key.x1), b.y1 = std::min(maxY + 3, key.y1);
+  }
+  if (b.empty) {
+    out[0] = out[1] = out[2] = out[3] = 0;  // nothing shows
+    return true;
+  }
+  out[0] = static_cast<float>(b.x0) / w;
+  out[1] = static_cast<float>(b.y0) / h;
+  out[2] = static_cast<float>(b.x1) / w;
+  out[3] = static_cast<float>(b.y1) / h;
+  return true;
+}
+
+std::size_t UiBatcher::FieldKeyHash::operator()(const FieldKey& k) const {
+  std::uint64_t h = 0xcbf29ce484222325ull;
+  for (std::uint64_t v : {static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(k.texture)), k.version,
+                          static_cast<std::uint64_t>(k.x0), static_cast<std::uint64_t>(k.y0),
+                          static_cast<std::uint64_t>(k.x1), static_cast<std::uint64_t>(k.y1),
+                          static_cast<std::uint64_t>(k.threshold)})
+    h = (h ^ v) * 0x100000001b3ull;
+  return static_cast<std::size_t>(h);
 }
 
 }  // namespace roadvex::platform

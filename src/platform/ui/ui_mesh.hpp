@@ -19,6 +19,9 @@ struct UiTexture {
   // Rows changed since the last upload, [begin, end); a full upload when begin >= end.
   int dirtyRowBegin = 0, dirtyRowEnd = 0;
   unsigned glName = 0;  // renderer-owned
+  // Changes when pixels already in use are replaced (not when new ones are added), so that what
+  // was learnt from them is stale.
+  std::uint64_t contentVersion = 0;
 
   void markRowsDirty(int begin, int end) {
     if (!dirty) {
