@@ -75,7 +75,9 @@ TEST_P(LocalizedScreens, EveryLabelShowsItsLanguageAndFits) {
   for (TextLabel* label : labels)
     if (label->object().activeInHierarchy() && !label->text.empty()) expectFits(label, language);
   EXPECT_GE(keys.size(), 15u);
-  if (language != "en") EXPECT_GE(differentFromEnglish * 10, static_cast<int>(keys.size()) * 7) << language;
+  if (language != "en") {
+    EXPECT_GE(differentFromEnglish * 10, static_cast<int>(keys.size()) * 7) << language;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(TwelveLanguages, LocalizedScreens,

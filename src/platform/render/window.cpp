@@ -118,7 +118,10 @@ Window::~Window() {
 }
 
 void Window::makeCurrent() { SDL_GL_MakeCurrent(impl_->window, impl_->context); }
-void Window::swapBuffers() { SDL_GL_SwapWindow(impl_->window); }
+void Window::swapBuffers() {
+  SDL_GL_SwapWindow(impl_->window);
+  ++framesPresented_;
+}
 
 int Window::width() const {
   int w = 0, h = 0;

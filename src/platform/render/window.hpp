@@ -44,6 +44,8 @@ class Window {
   // The next pending event, or false when there is none.
   bool pollEvent(WindowEvent& event);
   void swapBuffers();
+  // Frames shown so far (swapBuffers calls).
+  long framesPresented() const { return framesPresented_; }
   void makeCurrent();
 
   // Window size in window pixels and the framebuffer size in pixels (equal on X11).
@@ -63,6 +65,7 @@ class Window {
   std::string rendererName() const;
 
  private:
+  long framesPresented_ = 0;
   struct Impl;
   std::unique_ptr<Impl> impl_;
   bool controllersReady_ = false;

@@ -296,6 +296,29 @@ TEST_F(RenderWindowTest, FramesNotKeptCaptureThePictureOfAKeptFrame) {
   EXPECT_EQ(renderer_->glErrorCount(), 0);
 }
 
+// A frame presented late is shown once, when the next frame's drawing begins or when asked, and
+// looks the same as one shown at once.
+TEST_F(RenderWindowTest, LatePresentedFramesAreEachShownOnceAndLookTheSame) {
+  addCamera({0, 4, -8}, {0, 1, 4});
+  addSun(Vec3{0.4f, -1.0f, 0.3f}.normalized(), LightShadows::Hard);
+  addMesh("Ground", makeGround(60), Color::hex(0xd0d0d0), {0, 0, 0});
+  addMesh("Box", makeBox({2, 2, 2}), Color::hex(0xe03a2f), {0, 2.5f, 4});
+  renderer_->keepsFrames = false;
+  RgbaImage atOnce = frame();
+  renderer_->presentsLate = true;
+  const long before = window_->framesPresented();
+  renderer_->renderFrame();
+  EXPECT_EQ(window_->framesPresented(), before);
+  renderer_->renderFrame();
+  EXPECT_EQ(window_->framesPresented(), before + 1);
+  renderer_->presentPendingFrame();
+  renderer_->presentPendingFrame();
+  EXPECT_EQ(window_->framesPresented(), before + 2);
+  RgbaImage late = renderer_->captureFrame();
+  EXPECT_TRUE(late.pixels == atOnce.pixels);
+  EXPECT_EQ(renderer_->glErrorCount(), 0);
+}
+
 // Low lights per vertex: on flat faces it must give the colours of the per-pixel path, sides lit
 // and shaded alike, fog included.
 TEST_F(RenderWindowTest, LowQualityVertexLightingMatchesThePerPixelLightingOfFlatFaces) {
