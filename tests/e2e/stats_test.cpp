@@ -46,6 +46,9 @@ TEST(StatsTest, AHeadlessLevelReportsItsFramesStepsAndSteadyAllocations) {
 // empty and grows one source at a time): about ten blocks, once or twice a level. Before the
 // storage was reused, steady play made 0.3 allocations a frame.
 TEST(StatsTest, SteadyPlayOfALevelBarelyAllocates) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "an AddressSanitizer build takes every routine frame from the heap";
+#endif
   for (bool traced : {false, true}) {
     TempDir data;
     std::vector<std::string> args = {"--headless", "--autoplay", "--levels", "1", "--stats", "--data-dir", data.path().string()};
