@@ -82,6 +82,13 @@ class RenderWindowTest : public testing::RenderWindowFixture {
       }
     return n ? Vec2{static_cast<float>(sx / n), static_cast<float>(sy / n)} : Vec2{};
   }
+  // A red box casting a hard shadow on grey ground, seen from behind and above.
+  void addShadowedBoxScene() {
+    addCamera({0, 4, -8}, {0, 1, 4});
+    addSun(Vec3{0.4f, -1.0f, 0.3f}.normalized(), LightShadows::Hard);
+    addMesh("Ground", makeGround(60), Color::hex(0xd0d0d0), {0, 0, 0});
+    addMesh("Box", makeBox({2, 2, 2}), Color::hex(0xe03a2f), {0, 2.5f, 4});
+  }
   static bool reddish(Rgb c) { return c.r > 110 && c.r > c.g * 2 && c.r > c.b * 2; }
   static bool bluish(Rgb c) { return c.b > 110 && c.b > c.r * 2 && c.b > c.g * 1.5; }
 };
@@ -273,10 +280,7 @@ TEST_F(RenderWindowTest, DoubleSidedSheetsCastShadowsFromEitherSide) {
 // Frames drawn straight into the window are not kept: the screenshot draws the scene again, and
 // it must be the picture a kept frame gives, overlays included.
 TEST_F(RenderWindowTest, FramesNotKeptCaptureThePictureOfAKeptFrame) {
-  addCamera({0, 4, -8}, {0, 1, 4});
-  addSun(Vec3{0.4f, -1.0f, 0.3f}.normalized(), LightShadows::Hard);
-  addMesh("Ground", makeGround(60), Color::hex(0xd0d0d0), {0, 0, 0});
-  addMesh("Box", makeBox({2, 2, 2}), Color::hex(0xe03a2f), {0, 2.5f, 4});
+  addShadowedBoxScene();
   CornerOverlay overlay;
   registerOverlayPass(&overlay);
   RgbaImage kept = frame();
@@ -299,10 +303,7 @@ TEST_F(RenderWindowTest, FramesNotKeptCaptureThePictureOfAKeptFrame) {
 // A frame presented late is shown once, when the next frame's drawing begins or when asked, and
 // looks the same as one shown at once.
 TEST_F(RenderWindowTest, LatePresentedFramesAreEachShownOnceAndLookTheSame) {
-  addCamera({0, 4, -8}, {0, 1, 4});
-  addSun(Vec3{0.4f, -1.0f, 0.3f}.normalized(), LightShadows::Hard);
-  addMesh("Ground", makeGround(60), Color::hex(0xd0d0d0), {0, 0, 0});
-  addMesh("Box", makeBox({2, 2, 2}), Color::hex(0xe03a2f), {0, 2.5f, 4});
+  addShadowedBoxScene();
   renderer_->keepsFrames = false;
   RgbaImage atOnce = frame();
   renderer_->presentsLate = true;
