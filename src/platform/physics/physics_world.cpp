@@ -16,6 +16,7 @@
 #include "platform/physics/bullet_convert.hpp"
 #include "platform/physics/bullet_memory.hpp"
 #include "platform/physics/collider.hpp"
+#include "platform/physics/parallel_dispatcher.hpp"
 #include "platform/physics/stepped_world.hpp"
 #include "platform/physics/sweep_forecast.hpp"
 #include "platform/physics/sweep_forecasts.hpp"
@@ -92,25 +93,16 @@ struct PairFilter : btOverlapFilterCallback {
 // obstacle's trigger on the road's surface mesh costs nothing. Their contact algorithm is still
 // made when the pair first comes, as Bullet would, so the contact manifolds (and with them the
 // solver's order) stay the same.
-void PhysicsWorld::nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
-  auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
-  auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-  Collider* c0 = asCollider(o0);
-  Collider* c1 = asCollider(o1);
-  if (c0 && c1 && c0->world() && !c0->world()->canCollide(*c0, *c1)) {
-    if (!pair.m_algorithm && dispatcher.needsCollision(o0, o1)) {
-      btCollisionObjectWrapper w0(nullptr, o0->getCollisionShape(), o0, o0->getWorldTransform(), -1, -1);
-      btCollisionObjectWrapper w1(nullptr, o1->getCollisionShape(), o1, o1->getWorldTransform(), -1, -1);
-      pair.m_algorithm = dispatcher.findAlgorithm(&w0, &w1, nullptr, BT_CONTACT_POINT_ALGORITHMS);
-    }
-    return;
-  }
-  btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+bool PhysicsWorld::preparePair(btBroadphasePair& pair, btCollisionDispatcher& dispatcher) {
+  Collider* c0 = asCollider(static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject));
+  Collider* c1 = asCollider(static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject));
+  const bool apart = c0 && c1 && c0->world() && !c0->world()->canCollide(*c0, *c1);
+  return ParallelDispatcher::prepareAsBullet(pair, dispatcher) && !apart;
 }
 
 struct PhysicsWorldParts {
   btDefaultCollisionConfiguration configuration;
-  btCollisionDispatcher dispatcher{&configuration};
+  ParallelDispatcher dispatcher{&configuration};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   SteppedWorld world{&dispatcher, &broadphase, &solver, &configuration};
@@ -135,7 +127,7 @@ PhysicsWorld::PhysicsWorld(Engine& engine)
   world_ = &parts_->world;
   world_->setGravity(btVector3(0, 0, 0));  // each body gets its own gravity (useGravity)
   world_->getPairCache()->setOverlapFilterCallback(&parts_->filter);
-  parts_->dispatcher.setNearCallback(&PhysicsWorld::nearCallback);
+  parts_->dispatcher.setPreparePair(&PhysicsWorld::preparePair);
   gCompoundChildShapePairCallback = &childPairAllowed;
   gCompoundCompoundChildShapePairCallback = &childPairAllowed;
   gContactAddedCallback = &contactAdded;
@@ -324,6 +316,7 @@ void PhysicsWorld::writeBack(Body& b) {
 void PhysicsWorld::onPhysicsStep(float step) {
   syncTransforms();
   for (Body* b : bodies_) applyPreStep(*b, step);
+  parts_->dispatcher.setWorkers(queryWorkers());
   world_->stepSimulation(step, 0);
   ++queryGeneration_;
   for (Body* b : bodies_) writeBack(*b);

@@ -18,7 +18,6 @@
 class btDiscreteDynamicsWorld;
 class btCollisionDispatcher;
 struct btBroadphasePair;
-struct btDispatcherInfo;
 class btCollisionObject;
 class btBoxShape;
 class btTransform;
@@ -29,6 +28,7 @@ namespace roadvex::platform {
 
 class Body;
 class Collider;
+class QueryWorkers;
 class SweepForecast;
 struct PhysicsWorldParts;
 namespace query {
@@ -137,7 +137,7 @@ class PhysicsWorld : public EngineSystem {
   void syncBodyPlacement(Body& body);
   void syncOwnObject(Collider& collider);
 
-  static void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
+  static bool preparePair(btBroadphasePair& pair, btCollisionDispatcher& dispatcher);
   void applyPreStep(Body& body, float step);
   void writeBack(Body& body);
   void gatherPairs();
@@ -166,6 +166,8 @@ class PhysicsWorld : public EngineSystem {
   void sweepBox(SweepScratch& scratch, const btBoxShape& box, const btTransform& from, const btTransform& to,
                 float length, std::uint32_t layerMask, query::HitBuffer& buffer) const;
   // Forecasts (world_forecasts.cpp).
+  // The query threads, their count chosen on first use (null without helpers).
+  QueryWorkers* queryWorkers();
   void addForecast(SweepForecast& forecast);
   void removeForecast(SweepForecast& forecast);
   // Fills hits and counts from this step's forecast when one asked for exactly `batch` and nothing

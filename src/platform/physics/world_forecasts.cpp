@@ -77,6 +77,11 @@ void PhysicsWorld::setQueryThreads(int helpers) {
   if (helpers > 0) f.workers = std::make_unique<QueryWorkers>(helpers);
 }
 
+QueryWorkers* PhysicsWorld::queryWorkers() {
+  if (forecasts_->helpers < 0) setQueryThreads(defaultHelpers());
+  return forecasts_->workers.get();
+}
+
 int PhysicsWorld::queryThreads() const { return forecasts_->helpers < 0 ? defaultHelpers() : forecasts_->helpers; }
 std::uint64_t PhysicsWorld::forecastAnswers() const { return forecasts_->answered; }
 std::uint64_t PhysicsWorld::sweepsAsked() const { return forecasts_->asked; }
@@ -86,7 +91,7 @@ void PhysicsWorld::onFixedStepStart() {
   f.valid = false;
   // Sweeps would take placements over first: nothing to forecast from.
   if (f.sources.empty() || autoSync_ || !bodiesResolved()) return;
-  if (f.helpers < 0) setQueryThreads(defaultHelpers());
+  queryWorkers();
   if (f.slots.size() < f.sources.size()) f.slots.resize(f.sources.size());
   f.jobs.clear();
   for (std::size_t i = 0; i < f.sources.size(); ++i) {
