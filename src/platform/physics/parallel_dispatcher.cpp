@@ -48,11 +48,14 @@ constexpr std::uint64_t eventKey(std::uint32_t pairIndex, bool computing) {
 
 btCollisionObject* objectOf(const btBroadphaseProxy* proxy) { return static_cast<btCollisionObject*>(proxy->m_clientObject); }
 
-// Pairs against a triangle mesh cost most; they are handed out first.
+// Pairs against a triangle mesh cost most.
 bool costly(const btBroadphasePair& pair) {
   return objectOf(pair.m_pProxy0)->getCollisionShape()->isConcave() ||
          objectOf(pair.m_pProxy1)->getCollisionShape()->isConcave();
 }
+
+constexpr std::size_t kBlocksPerLane = 4;
+constexpr std::uint32_t kCostlyWeight = 3;  // a pair against a mesh, to one between convex shapes
 
 thread_local void* t_lane = nullptr;  // the Lane the thread works in, during a dispatch
 
@@ -126,15 +129,23 @@ void ParallelDispatcher::dispatchAllCollisionPairs(btOverlappingPairCache* pairC
     return;
   }
   collectJobs(pairCache, info, dispatcher);
-  auto compute = [&](int job, int laneIndex) {
+  splitIntoBlocks();
+  // Each lane works through its own blocks, then helps the others with theirs.
+  auto compute = [&](int, int laneIndex) {
     Lane& lane = lanes_[static_cast<std::size_t>(laneIndex)];
-    const Job& j = jobs_[static_cast<std::size_t>(job)];
-    lane.key = eventKey(j.index, true);
     t_lane = &lane;
-    computePair(*j.pair, info);
+    for (std::size_t k = 0; k < lanes_.size(); ++k) {
+      Lane& owner = lanes_[(static_cast<std::size_t>(laneIndex) + k) % lanes_.size()];
+      for (int b; (b = owner.nextBlock.fetch_add(1, std::memory_order_relaxed)) < owner.endBlock;) {
+        for (std::uint32_t i = blockStart_[static_cast<std::size_t>(b)]; i < blockStart_[static_cast<std::size_t>(b) + 1]; ++i) {
+          lane.key = eventKey(jobs_[i].index, true);
+          computePair(*jobs_[i].pair, info);
+        }
+      }
+    }
     t_lane = nullptr;
   };
-  workers_->run(static_cast<int>(jobs_.size()), compute);
+  workers_->run(static_cast<int>(lanes_.size()), compute);
   for (Lane& lane : lanes_) {
     while (void* block = lane.freeAlgorithms) {
       lane.freeAlgorithms = *static_cast<void**>(block);
@@ -152,15 +163,9 @@ void ParallelDispatcher::collectJobs(btOverlappingPairCache* pairCache, const bt
     ParallelDispatcher* self;
     Lane* lane;
     std::uint32_t index = 0;
-    std::size_t costlyEnd = 0;
     bool processOverlap(btBroadphasePair& pair) override {
       lane->key = eventKey(index, false);
-      if (self->prepare_(pair, *self)) {
-        self->jobs_.push_back(Job{&pair, index});
-        // Costly pairs first, in walk order among themselves: the lanes finish close together.
-        if (costly(pair)) std::rotate(self->jobs_.begin() + static_cast<std::ptrdiff_t>(costlyEnd++),
-                                      self->jobs_.end() - 1, self->jobs_.end());
-      }
+      if (self->prepare_(pair, *self)) self->jobs_.push_back(Job{&pair, index, costly(pair) ? kCostlyWeight : 1u});
       ++index;
       return false;
     }
@@ -171,6 +176,26 @@ void ParallelDispatcher::collectJobs(btOverlappingPairCache* pairCache, const bt
   t_lane = &lanes_[0];
   pairCache->processAllOverlappingPairs(&collect, dispatcher, info);
   t_lane = nullptr;
+}
+
+// Contiguous blocks of about equal cost, the same share to each lane: from one step to the next a
+// pair mostly stays on the lane, whose cache holds its algorithm and manifolds.
+void ParallelDispatcher::splitIntoBlocks() {
+  std::uint64_t total = 0;
+  for (const Job& j : jobs_) total += j.weight;
+  const std::size_t blocks = lanes_.size() * kBlocksPerLane;
+  blockStart_.assign(blocks + 1, static_cast<std::uint32_t>(jobs_.size()));
+  blockStart_[0] = 0;
+  std::uint64_t sum = 0;
+  std::size_t block = 1;
+  for (std::size_t i = 0; i < jobs_.size() && block < blocks; ++i) {
+    sum += jobs_[i].weight;
+    while (block < blocks && sum * blocks >= total * block) blockStart_[block++] = static_cast<std::uint32_t>(i + 1);
+  }
+  for (std::size_t l = 0; l < lanes_.size(); ++l) {
+    lanes_[l].nextBlock.store(static_cast<int>(l * kBlocksPerLane), std::memory_order_relaxed);
+    lanes_[l].endBlock = static_cast<int>((l + 1) * kBlocksPerLane);
+  }
 }
 
 // Applies the manifold events in the serial dispatch's order, as Bullet's dispatcher does them.

@@ -67,10 +67,13 @@ class ParallelDispatcher : public btCollisionDispatcher {
     std::uint64_t key = 0;  // of the next event
     std::vector<ManifoldEvent> events;
     void* freeAlgorithms = nullptr;  // pool blocks this lane freed, linked through their first word
+    std::atomic<int> nextBlock{0};   // the lane's own blocks, claimed by it and by lanes that help
+    int endBlock = 0;
   };
   struct Job {
     btBroadphasePair* pair;
     std::uint32_t index;  // in the walk's order
+    std::uint32_t weight;  // of its expected cost
   };
 
   static void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
@@ -78,6 +81,7 @@ class ParallelDispatcher : public btCollisionDispatcher {
   // The lane of the calling thread while it works on this dispatcher's dispatch, or null.
   Lane* activeLane();
   void record(Lane& lane, btPersistentManifold* manifold, bool get);
+  void splitIntoBlocks();
   void collectJobs(btOverlappingPairCache* pairCache, const btDispatcherInfo& info, btDispatcher* dispatcher);
   void replay();
 
@@ -86,6 +90,7 @@ class ParallelDispatcher : public btCollisionDispatcher {
   int parallelFrom_ = 8;
   std::vector<Lane> lanes_;
   std::vector<Job> jobs_;
+  std::vector<std::uint32_t> blockStart_;  // jobs of block b: [blockStart_[b], blockStart_[b + 1])
   std::vector<ManifoldEvent> merged_;
   std::atomic_flag poolLock_ = ATOMIC_FLAG_INIT;
   std::uint64_t parallelDispatches_ = 0;
