@@ -91,7 +91,8 @@ class PhysicsWorld : public EngineSystem {
 
   // Forecast sweeps (sweep_forecast.hpp): run at the start of every physics step across the query
   // threads, beside the calling one (by default up to three, fewer on small machines; 0: the
-  // calling thread runs them alone). Answers are the same whatever the count.
+  // calling thread runs them alone). The narrow phase of each step runs across the same threads
+  // (parallel_dispatcher.hpp). Answers and steps are the same whatever the count.
   void setQueryThreads(int helpers);
   int queryThreads() const;
   // Box sweeps answered from a forecast since the world was made, and those swept when asked.

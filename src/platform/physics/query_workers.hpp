@@ -39,6 +39,7 @@ class QueryWorkers {
   const FunctionRef<void(int, int)>* task_ = nullptr;  // set before a batch is published
   std::uint32_t batches_ = 0;
   std::int64_t lastBatch_ = 0;                  // steady clock, ns
+  std::int64_t lastGap_ = 0;                    // between the last two batches, ns
   std::atomic<std::int64_t> spinNanoseconds_{0};  // how long helpers wait awake after a batch
 };
 
