@@ -138,8 +138,11 @@ void ParallelDispatcher::dispatchAllCollisionPairs(btOverlappingPairCache* pairC
       Lane& owner = lanes_[(static_cast<std::size_t>(laneIndex) + k) % lanes_.size()];
       for (int b; (b = owner.nextBlock.fetch_add(1, std::memory_order_relaxed)) < owner.endBlock;) {
         for (std::uint32_t i = blockStart_[static_cast<std::size_t>(b)]; i < blockStart_[static_cast<std::size_t>(b) + 1]; ++i) {
-          lane.key = eventKey(jobs_[i].index, true);
-          computePair(*jobs_[i].pair, info);
+          const Job& job = jobs_[i];
+          lane.key = eventKey(job.index, false);
+          if (!prepare_(*job.pair, *this)) continue;
+          lane.key = eventKey(job.index, true);
+          computePair(*job.pair, info);
         }
       }
     }
@@ -156,26 +159,19 @@ void ParallelDispatcher::dispatchAllCollisionPairs(btOverlappingPairCache* pairC
   ++parallelDispatches_;
 }
 
-// The serial phase: Bullet's walk of the pairs, each decided and given its algorithm in turn.
+// The serial phase: Bullet's walk of the pairs, listing them in its order.
 void ParallelDispatcher::collectJobs(btOverlappingPairCache* pairCache, const btDispatcherInfo& info,
                                      btDispatcher* dispatcher) {
   struct Collect : btOverlapCallback {
-    ParallelDispatcher* self;
-    Lane* lane;
-    std::uint32_t index = 0;
+    std::vector<Job>* jobs;
     bool processOverlap(btBroadphasePair& pair) override {
-      lane->key = eventKey(index, false);
-      if (self->prepare_(pair, *self)) self->jobs_.push_back(Job{&pair, index, costly(pair) ? kCostlyWeight : 1u});
-      ++index;
+      jobs->push_back(Job{&pair, static_cast<std::uint32_t>(jobs->size()), costly(pair) ? kCostlyWeight : 1u});
       return false;
     }
   } collect;
-  collect.self = this;
-  collect.lane = &lanes_[0];
+  collect.jobs = &jobs_;
   jobs_.clear();
-  t_lane = &lanes_[0];
   pairCache->processAllOverlappingPairs(&collect, dispatcher, info);
-  t_lane = nullptr;
 }
 
 // Contiguous blocks of about equal cost, the same share to each lane: from one step to the next a

@@ -2,11 +2,11 @@
 // Bullet's collision dispatcher with the narrow phase of a step spread over the query threads,
 // giving exactly what the serial dispatch gives (internal to the physics library).
 //
-// A dispatch walks the pair cache in Bullet's order on the calling thread, deciding each pair and
-// creating its missing algorithm there, then runs the pairs' processCollision across the lanes.
-// The only shared state whose order the pairs change is the dispatcher's array of manifolds
-// (appends, swap-removes), which nothing reads during a dispatch: while it runs, each lane logs
-// the manifolds its pairs get and release under (pair index, sequence within the pair), and
+// A dispatch lists the pairs of the pair cache in Bullet's order on the calling thread; then the
+// lanes decide each pair, create its missing algorithm and compute its contacts. The only shared
+// state whose order the pairs change is the dispatcher's array of manifolds (appends,
+// swap-removes), which nothing reads during a dispatch: while it runs, each lane logs the
+// manifolds its pairs get and release under (pair index, sequence within the pair), and
 // afterwards the logs are applied in that order with Bullet's own semantics, so the array ends as
 // the serial dispatch leaves it. Each pair touches only its own algorithm and manifolds; the
 // shared pools are taken under a lock, and each lane reuses the algorithm blocks it frees (the
@@ -31,7 +31,8 @@ class QueryWorkers;
 class ParallelDispatcher : public btCollisionDispatcher {
  public:
   // Decides a pair before its contacts are computed: creates its algorithm where Bullet would and
-  // tells whether its contacts are to be computed this step.
+  // tells whether its contacts are to be computed this step. Runs on the lanes: it may only read
+  // what the pair does not own.
   using PreparePair = bool (*)(btBroadphasePair& pair, btCollisionDispatcher& dispatcher);
 
   explicit ParallelDispatcher(btCollisionConfiguration* configuration);
