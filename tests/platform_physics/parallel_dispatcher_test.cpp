@@ -3,10 +3,15 @@
 #include <gtest/gtest.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "physics_fixture.hpp"
 #include "platform/physics/query_workers.hpp"
 
 namespace roadvex::platform {
@@ -183,6 +188,57 @@ TEST(ParallelDispatcherTest, RemovedBodiesReleaseTheirManifoldsAsBullet) {
     parallel.step();
     ASSERT_EQ(parallel.manifolds(), bullet.manifolds()) << "step " << n;
   }
+}
+
+
+std::array<std::uint32_t, 3> bits(const Vec3& v) {
+  return {std::bit_cast<std::uint32_t>(v.x), std::bit_cast<std::uint32_t>(v.y), std::bit_cast<std::uint32_t>(v.z)};
+}
+
+// The physics world steps the same with its narrow phase on helpers as on the calling thread
+// alone: a pile of boxes of mixed surfaces on the ground, some on a layer that passes through it,
+// an ignored pair and a trigger among them.
+class ParallelWorldTest : public testing_physics::PhysicsTest {
+ protected:
+  std::vector<Vec3> run(int helpers, int steps) {
+    world->setQueryThreads(helpers);
+    world->setLayerCollision(0, 1, false);
+    SceneObject* ground = object("ground", {0, -0.5f, 0});
+    box(ground, {40, 1, 40});
+    std::vector<Body*> boxes;
+    for (int i = 0; i < 24; ++i) {
+      const Vec3 at{(i % 4) * 0.9f - 1.3f, 0.6f + (i / 4) * 1.05f, (i % 3) * 0.2f};
+      SceneObject* o = object("box" + std::to_string(i), at, i % 7 == 3 ? 1 : 0);
+      BoxCollider* c = box(o);
+      c->setFriction(0.2f + 0.1f * static_cast<float>(i % 5));
+      c->setBounciness(i % 2 ? 0.3f : 0.0f);
+      boxes.push_back(body(o, 1 + static_cast<float>(i % 3), true));
+    }
+    world->ignoreCollision(*boxes[4]->object().getComponent<Collider>(), *boxes[8]->object().getComponent<Collider>());
+    SceneObject* zone = object("zone", {0, 2, 0});
+    box(zone, {3, 3, 3})->setIsTrigger(true);
+    std::vector<Vec3> path;
+    for (int n = 0; n < steps; ++n) {
+      this->steps(1);
+      for (Body* b : boxes) path.push_back(b->transform().position());
+    }
+    return path;
+  }
+};
+
+TEST_F(ParallelWorldTest, StepsTheSameWithAndWithoutHelpers) {
+  constexpr int kSteps = 150;
+  const std::vector<Vec3> alone = run(0, kSteps);
+  TearDown();
+  SetUp();
+  const std::vector<Vec3> helped = run(3, kSteps);
+  ASSERT_EQ(alone.size(), helped.size());
+  for (std::size_t i = 0; i < alone.size(); ++i) {
+    ASSERT_EQ(bits(alone[i]), bits(helped[i])) << "box " << i % 24 << " step " << i / 24;
+  }
+  // The pile settled on the ground; the boxes on the other layer fell through it.
+  EXPECT_GT(alone[alone.size() - 24].y, -0.1f);
+  EXPECT_LT(alone[alone.size() - 24 + 3].y, -1.0f);
 }
 
 }  // namespace
