@@ -4,9 +4,11 @@
 // Bullet with the same shapes, bodies and sweeps (bare_level.hpp). Both run in the same iterations:
 // the game steps, the bare world takes its placements over and steps too. Reports the game's
 // time per step as the benchmark's time and, as counters, the bare time, the ratio game / bare and
-// the heap allocations per step (the physics world's own, and the whole step's).
+// the heap allocations per step (the physics world's own, and the whole step's). A second benchmark
+// times the game's step with its narrow phase on the query threads and without, in turn.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -88,6 +90,43 @@ void BM_LevelStepGameAndBare(benchmark::State& state) {
               static_cast<double>(probe.physicsAllocations) / n, static_cast<double>(stepAllocations) / n);
 }
 BENCHMARK(BM_LevelStepGameAndBare)->Iterations(kSteps)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The game's step with its narrow phase across the query threads and on the stepping thread alone,
+// in turn in one run (the steps are the same either way), so that the machine's drift falls on
+// both alike: runs of kRun steps each way, the first steps of a run (whose data other threads'
+// caches still hold) not counted. Reports the mean step of each and their ratio.
+constexpr long kRun = 30;
+constexpr long kUncounted = 3;
+
+void BM_LevelStepNarrowPhaseParallelAndSerial(benchmark::State& state) {
+  bench::GameLevel game;
+  if (!game.playInto(kSettleSeconds)) {
+    state.SkipWithError("no level started");
+    return;
+  }
+  double seconds[2] = {0, 0};
+  long counted[2] = {0, 0};
+  long n = 0;
+  for (auto _ : state) {
+    const int serial = static_cast<int>((n / kRun) % 2);
+    game.physics().setParallelNarrowPhase(serial == 0);
+    const double step = game.step();
+    if (n++ % kRun >= kUncounted) {
+      seconds[serial] += step;
+      ++counted[serial];
+    }
+    state.SetIterationTime(step);
+  }
+  game.physics().setParallelNarrowPhase(true);
+  const double parallel = seconds[0] / static_cast<double>(std::max(counted[0], 1L));
+  const double serial = seconds[1] / static_cast<double>(std::max(counted[1], 1L));
+  state.counters["parallel_us"] = parallel * 1e6;
+  state.counters["serial_us"] = serial * 1e6;
+  state.counters["parallel_over_serial"] = serial > 0 ? parallel / serial : 0;
+  std::printf("game step: narrow phase on the query threads %.1f us, on the stepping thread %.1f us: %.2f\n",
+              parallel * 1e6, serial * 1e6, serial > 0 ? parallel / serial : 0);
+}
+BENCHMARK(BM_LevelStepNarrowPhaseParallelAndSerial)->Iterations(kSteps)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -71,9 +71,9 @@ ParallelDispatcher::ParallelDispatcher(btCollisionConfiguration* configuration) 
 
 void ParallelDispatcher::setWorkers(QueryWorkers* workers) {
   workers_ = workers;
-  const std::size_t count = 1 + static_cast<std::size_t>(workers ? workers->helperCount() : 0);
-  if (lanes_.size() == count) return;
-  lanes_ = std::vector<Lane>(count);
+  laneCount_ = 1 + static_cast<std::size_t>(workers ? workers->helperCount() : 0);
+  if (lanes_.size() >= laneCount_) return;
+  lanes_ = std::vector<Lane>(laneCount_);
   for (Lane& lane : lanes_) {
     lane.owner = this;
     lane.events.reserve(64);
@@ -134,8 +134,8 @@ void ParallelDispatcher::dispatchAllCollisionPairs(btOverlappingPairCache* pairC
   auto compute = [&](int, int laneIndex) {
     Lane& lane = lanes_[static_cast<std::size_t>(laneIndex)];
     t_lane = &lane;
-    for (std::size_t k = 0; k < lanes_.size(); ++k) {
-      Lane& owner = lanes_[(static_cast<std::size_t>(laneIndex) + k) % lanes_.size()];
+    for (std::size_t k = 0; k < laneCount_; ++k) {
+      Lane& owner = lanes_[(static_cast<std::size_t>(laneIndex) + k) % laneCount_];
       for (int b; (b = owner.nextBlock.fetch_add(1, std::memory_order_relaxed)) < owner.endBlock;) {
         for (std::uint32_t i = blockStart_[static_cast<std::size_t>(b)]; i < blockStart_[static_cast<std::size_t>(b) + 1]; ++i) {
           const Job& job = jobs_[i];
@@ -148,7 +148,7 @@ void ParallelDispatcher::dispatchAllCollisionPairs(btOverlappingPairCache* pairC
     }
     t_lane = nullptr;
   };
-  workers_->run(static_cast<int>(lanes_.size()), compute);
+  workers_->run(static_cast<int>(laneCount_), compute);
   for (Lane& lane : lanes_) {
     while (void* block = lane.freeAlgorithms) {
       lane.freeAlgorithms = *static_cast<void**>(block);
@@ -179,7 +179,7 @@ void ParallelDispatcher::collectJobs(btOverlappingPairCache* pairCache, const bt
 void ParallelDispatcher::splitIntoBlocks() {
   std::uint64_t total = 0;
   for (const Job& j : jobs_) total += j.weight;
-  const std::size_t blocks = lanes_.size() * kBlocksPerLane;
+  const std::size_t blocks = laneCount_ * kBlocksPerLane;
   blockStart_.assign(blocks + 1, static_cast<std::uint32_t>(jobs_.size()));
   blockStart_[0] = 0;
   std::uint64_t sum = 0;
@@ -188,7 +188,7 @@ void ParallelDispatcher::splitIntoBlocks() {
     sum += jobs_[i].weight;
     while (block < blocks && sum * blocks >= total * block) blockStart_[block++] = static_cast<std::uint32_t>(i + 1);
   }
-  for (std::size_t l = 0; l < lanes_.size(); ++l) {
+  for (std::size_t l = 0; l < laneCount_; ++l) {
     lanes_[l].nextBlock.store(static_cast<int>(l * kBlocksPerLane), std::memory_order_relaxed);
     lanes_[l].endBlock = static_cast<int>((l + 1) * kBlocksPerLane);
   }

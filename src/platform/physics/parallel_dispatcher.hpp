@@ -89,7 +89,8 @@ class ParallelDispatcher : public btCollisionDispatcher {
   PreparePair prepare_ = &prepareAsBullet;
   QueryWorkers* workers_ = nullptr;
   int parallelFrom_ = 8;
-  std::vector<Lane> lanes_;
+  std::vector<Lane> lanes_;  // the first laneCount_ in use
+  std::size_t laneCount_ = 1;
   std::vector<Job> jobs_;
   std::vector<std::uint32_t> blockStart_;  // jobs of block b: [blockStart_[b], blockStart_[b + 1])
   std::vector<ManifoldEvent> merged_;

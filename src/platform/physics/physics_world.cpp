@@ -158,6 +158,8 @@ PhysicsWorld::~PhysicsWorld() {
 
 PhysicsWorld* PhysicsWorld::current() { return g_current; }
 
+void PhysicsWorld::setParallelNarrowPhase(bool on) { parallelNarrowPhase_ = on; }
+
 // ---- layers and ignored pairs ------------------------------------------------------------
 
 void PhysicsWorld::setLayerCollision(int a, int b, bool collide) {
@@ -316,7 +318,7 @@ void PhysicsWorld::writeBack(Body& b) {
 void PhysicsWorld::onPhysicsStep(float step) {
   syncTransforms();
   for (Body* b : bodies_) applyPreStep(*b, step);
-  parts_->dispatcher.setWorkers(queryWorkers());
+  parts_->dispatcher.setWorkers(parallelNarrowPhase_ ? queryWorkers() : nullptr);
   world_->stepSimulation(step, 0);
   ++queryGeneration_;
   for (Body* b : bodies_) writeBack(*b);

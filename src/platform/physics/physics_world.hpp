@@ -95,6 +95,10 @@ class PhysicsWorld : public EngineSystem {
   // (parallel_dispatcher.hpp). Answers and steps are the same whatever the count.
   void setQueryThreads(int helpers);
   int queryThreads() const;
+  // Whether the narrow phase may use the query threads (on by default). Steps are the same either
+  // way; off is for measuring.
+  void setParallelNarrowPhase(bool on);
+  bool parallelNarrowPhase() const { return parallelNarrowPhase_; }
   // Box sweeps answered from a forecast since the world was made, and those swept when asked.
   std::uint64_t forecastAnswers() const;
   std::uint64_t sweepsAsked() const;
@@ -187,6 +191,7 @@ class PhysicsWorld : public EngineSystem {
   std::uint32_t layerMatrix_[kLayerCount];
   bool queriesHitTriggers_ = false;
   bool autoSync_ = false;
+  bool parallelNarrowPhase_ = true;
   bool structureDirty_ = true;
   std::uint64_t resolvedHierarchy_ = ~std::uint64_t{0};  // Transform::hierarchyVersion at the last sync
   std::vector<Body*> bodies_;
