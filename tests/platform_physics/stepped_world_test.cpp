@@ -39,6 +39,14 @@ struct Scene {
       bodies.push_back(std::move(b));
     }
   }
+  // The world reads its objects' proxies when destroyed: they leave it first.
+  ~Scene() {
+    for (auto& b : bodies) world.removeRigidBody(b.get());
+    for (auto& o : statics) world.removeCollisionObject(o.get());
+  }
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
   void step(int n) {
     if (n == 20) statics[2]->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(5, -0.3f, 0.5f)));
     if (n == 40) statics[4]->setCollisionShape(&wide);
