@@ -71,6 +71,9 @@ TEST(IslandSolverTest, IslandsSolvedSideBySideGiveBulletsResultsBitForBit) {
     Scene<btSequentialImpulseConstraintSolver> bullet;
     Scene<IslandSolver> ours;
     for (int n = 0; n < 200; ++n) {
+      // Batches back to back, as the sweeps of a headless run give them: the helpers stay awake,
+      // so the islands go to them.
+      workers.run(helpers + 1, [](int, int) {});
       ours.solver.setWorkers(&workers, ours.world.getSolverInfo());
       bullet.step(n);
       ours.step(n);

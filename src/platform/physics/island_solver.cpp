@@ -73,7 +73,7 @@ void IslandSolver::allSolved(const btContactSolverInfo& info, btIDebugDraw* debu
       (touchesKinematicBody(islands_[i]) ? inTurn_ : apart_).push_back(static_cast<int>(i));
     // Task 0 solves the islands that must take turns, the others one island each. Static bodies
     // map to each solver's own fixed body; a dynamic body is in one island only.
-    workers_->run(static_cast<int>(apart_.size()) + 1, [this](int task, int lane) {
+    workers_->runFollowing(static_cast<int>(apart_.size()) + 1, [this](int task, int lane) {
       btSequentialImpulseConstraintSolver& solver = lane == 0 ? *this : *laneSolvers_[static_cast<std::size_t>(lane - 1)];
       if (task > 0) {
         solveOn(solver, islands_[static_cast<std::size_t>(apart_[static_cast<std::size_t>(task - 1)])]);

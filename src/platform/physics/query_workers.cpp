@@ -59,6 +59,19 @@ void QueryWorkers::run(int count, FunctionRef<void(int, int)> task) {
   const std::int64_t gap = lastBatch_ ? now - lastBatch_ : kSpinGapNanoseconds;
   lastBatch_ = now;
   spinNanoseconds_.store(gap < kSpinGapNanoseconds ? gap + gap / 2 : 0, std::memory_order_relaxed);
+  publishAndWork(count, task);
+}
+
+void QueryWorkers::runFollowing(int count, FunctionRef<void(int, int)> task) {
+  if (count <= 0) return;
+  if (threads_.empty() || count == 1 || count > 0xFFFF || spinNanoseconds_.load(std::memory_order_relaxed) == 0) {
+    for (int i = 0; i < count; ++i) task(i, 0);
+    return;
+  }
+  publishAndWork(count, task);
+}
+
+void QueryWorkers::publishAndWork(int count, FunctionRef<void(int, int)>& task) {
   // Every task of the previous batch is done, so no helper reads task_ now.
   task_ = &task;
   done_.store(0, std::memory_order_relaxed);
