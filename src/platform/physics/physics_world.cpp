@@ -16,6 +16,7 @@
 #include "platform/physics/bullet_convert.hpp"
 #include "platform/physics/bullet_memory.hpp"
 #include "platform/physics/collider.hpp"
+#include "platform/physics/island_solver.hpp"
 #include "platform/physics/stepped_world.hpp"
 #include "platform/physics/sweep_forecast.hpp"
 #include "platform/physics/sweep_forecasts.hpp"
@@ -112,7 +113,7 @@ struct PhysicsWorldParts {
   btDefaultCollisionConfiguration configuration;
   btCollisionDispatcher dispatcher{&configuration};
   btDbvtBroadphase broadphase;
-  btSequentialImpulseConstraintSolver solver;
+  IslandSolver solver;
   SteppedWorld world{&dispatcher, &broadphase, &solver, &configuration};
   PairFilter filter;
 };
@@ -324,6 +325,7 @@ void PhysicsWorld::writeBack(Body& b) {
 void PhysicsWorld::onPhysicsStep(float step) {
   syncTransforms();
   for (Body* b : bodies_) applyPreStep(*b, step);
+  parts_->solver.setWorkers(forecasts_->workers.get(), parts_->world.getSolverInfo());
   world_->stepSimulation(step, 0);
   ++queryGeneration_;
   for (Body* b : bodies_) writeBack(*b);
