@@ -58,16 +58,23 @@ void RunStats::levelStarted() {
 
 void RunStats::levelEnded(bool) { playing_ = false; }
 
+bool RunStats::steady() const {
+  return playing_ && platform::Time::realtimeSinceStartup() - levelStartedAt_ >= kSettleSeconds;
+}
+
 void RunStats::frameBegin() {
   frameStart_ = std::chrono::steady_clock::now();
+  AllocationCounter::beginStacks();
   allocationsBefore_ = AllocationCounter::count();
 }
 
 void RunStats::frameEnd() {
   const std::uint64_t allocations = AllocationCounter::count() - allocationsBefore_;
+  const bool counted = steady();
+  AllocationCounter::endStacks(counted);
   if (frameSeconds_.size() < frameSeconds_.capacity())
     frameSeconds_.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - frameStart_).count());
-  if (playing_ && platform::Time::realtimeSinceStartup() - levelStartedAt_ >= kSettleSeconds) {
+  if (counted) {
     steadyAllocations_ += allocations;
     ++steadyFrames_;
   }

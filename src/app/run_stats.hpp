@@ -30,6 +30,8 @@ class RunStats {
   void levelEnded(bool);
 
  private:
+  // A frame of play after the settling seconds: its allocations count.
+  bool steady() const;
 
   platform::Engine& engine_;
   std::chrono::steady_clock::time_point runStart_, frameStart_;

@@ -1,6 +1,9 @@
 #include "audio/audio_manager.hpp"
 
+#include <algorithm>
+#include <charconv>
 #include <string>
+#include <string_view>
 
 #include "game/zel_game_manager.hpp"
 #include "platform/core/delegate.hpp"
@@ -10,7 +13,18 @@ namespace Kelvaro::Roadvex {
 using namespace roadvex::platform;
 
 namespace {
-constexpr const char* kPoolName = "Looping Audio Source: ";
+constexpr std::string_view kPoolName = "Looping Audio Source: ";
+
+// The name of pool place `place` (from 1), in a buffer of the caller's: no heap.
+struct PoolName {
+  explicit PoolName(std::size_t place) {
+    std::copy(kPoolName.begin(), kPoolName.end(), text);
+    length = static_cast<std::size_t>(std::to_chars(text + kPoolName.size(), std::end(text), place).ptr - text);
+  }
+  std::string_view view() const { return {text, length}; }
+  char text[kPoolName.size() + 24];
+  std::size_t length;
+};
 Delegate<void()> stopAllDelegate() { return Delegate<void()>::function<&AudioManager::StopAllSfx>(); }
 Delegate<void(bool)> levelEndDelegate(AudioManager* m) {
   return Delegate<void(bool)>::bind<&AudioManager::LevelCompleted>(m);
@@ -23,6 +37,7 @@ void AudioManager::SetupManager() {
   // that is about to go, and every sound would stop.
   if (Instance() != this) return;
   _staticInstance.reset(this);
+  prepareSpareSources();
   if (_subscribed) return;
   ZelGameManager::OnResetLevel += stopAllDelegate();
   ZelGameManager::OnLevelEnd += levelEndDelegate(this);
@@ -40,16 +55,42 @@ void AudioManager::onDisable() { unsubscribe(); }
 
 void AudioManager::LevelCompleted(bool) {}
 
+void AudioManager::prepareSpareSources() {
+  audioSources.reserve(kReservedSources);
+  _spareSources.reserve(kReservedSources);
+  std::erase_if(_spareSources, [](const Ref<AudioSource>& s) { return !s; });
+  while (audioSources.size() + _spareSources.size() < kReservedSources) {
+    const PoolName name(audioSources.size() + _spareSources.size() + 1);
+    SceneObject* o = engine().createObject(std::string(name.view()), &transform());
+    // Inactive, its source wakes only when it joins the pool, as a new one would.
+    o->setActive(false);
+    _spareSources.emplace_back(o->addComponent<AudioSource>());
+  }
+}
+
+AudioSource* AudioManager::takeSpareSource() {
+  while (!_spareSources.empty()) {
+    AudioSource* source = _spareSources.front().get();
+    _spareSources.erase(_spareSources.begin());
+    if (!source) continue;
+    source->object().setActive(true);
+    return source;
+  }
+  return nullptr;
+}
+
 void AudioManager::AddNewAudioSourceToPool() {
   AudioManager* m = instance();
   if (!m) return;
-  SceneObject* o = m->engine().createObject(kPoolName, &m->transform());
-  auto* source = o->addComponent<AudioSource>();
+  AudioSource* source = m->takeSpareSource();
+  if (!source) source = m->engine().createObject(std::string(kPoolName), &m->transform())->addComponent<AudioSource>();
   if (AudioSource* t = m->_audioSource.get()) source->copySettingsFrom(*t);
   source->playOnAwake = false;
   source->loop = true;
   m->audioSources.emplace_back(source);
-  o->setName(kPoolName + std::to_string(m->audioSources.size()));
+  // A spare already carries its name unless the pool changed size under it.
+  const PoolName name(m->audioSources.size());
+  if (source->object().name() != name.view()) source->object().setName(name.view());
 }
 
 void AudioManager::PlaySoundEffect(SoundEffect* soundEffect, Transform*) {
@@ -67,7 +108,7 @@ void AudioManager::PlaySoundEffect(SoundEffect* soundEffect, Transform*) {
     if (i + 1 == m->audioSources.size()) AddNewAudioSourceToPool();
   }
   if (!chosen) return;
-  // Renamed only when the kind changes: building the name's string for every sound allocates.
+  // Renamed only when the kind changes (into the name's own storage: no heap).
   const char* name = dynamic_cast<LoopingSoundEffect*>(soundEffect)   ? "Looping Audio Source"
                      : dynamic_cast<OneShotSoundEffect*>(soundEffect) ? "One Shot Audio Source"
                                                                       : nullptr;

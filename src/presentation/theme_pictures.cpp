@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <vector>
 
 namespace Kelvaro::Roadvex {
 using namespace roadvex::platform;
@@ -55,11 +57,38 @@ std::shared_ptr<Sprite> DrawThemePicture(const Theme& theme, bool cold, int widt
   return sprite;
 }
 
+namespace {
+// What a theme's picture is drawn from.
+bool samePicture(const Theme& a, const Theme& b) {
+  return a.path == b.path && a.sandColor == b.sandColor && a.frameColor == b.frameColor &&
+         a.backgroundColor1 == b.backgroundColor1 && a.backgroundColor2 == b.backgroundColor2 &&
+         a.lightColor == b.lightColor && a.pathColor == b.pathColor;
+}
+
+// Every scene's colour manager registers the pictures again: the ones drawn last time from the
+// same colours are registered as they are rather than drawn anew.
+struct DrawnPictures {
+  Theme theme;
+  std::shared_ptr<Sprite> warm, cold;
+};
+std::vector<DrawnPictures>& drawnPictures() {
+  static std::vector<DrawnPictures> drawn;
+  return drawn;
+}
+}  // namespace
+
 void RegisterThemePictures(const ThemePack& pack) {
+  auto& drawn = drawnPictures();
   for (const Theme& theme : pack.themeList) {
     if (theme.path.empty()) continue;
-    SpriteLibrary::add(DrawThemePicture(theme, false));
-    SpriteLibrary::add(DrawThemePicture(theme, true));
+    auto it = std::find_if(drawn.begin(), drawn.end(), [&](const DrawnPictures& d) { return samePicture(d.theme, theme); });
+    if (it == drawn.end()) {
+      std::erase_if(drawn, [&](const DrawnPictures& d) { return d.theme.path == theme.path; });
+      drawn.push_back({theme, DrawThemePicture(theme, false), DrawThemePicture(theme, true)});
+      it = std::prev(drawn.end());
+    }
+    SpriteLibrary::add(it->warm);
+    SpriteLibrary::add(it->cold);
   }
 }
 

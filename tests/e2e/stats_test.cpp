@@ -61,6 +61,21 @@ TEST(StatsTest, SteadyPlayOfALevelBarelyAllocates) {
   }
 }
 
+// Past the settling seconds nothing is left to take from the heap: the sound pool grows into
+// prepared spares, Bullet's big blocks come from chunks. Two levels, traced: a headless run is
+// the same every time, so the count is exact.
+TEST(StatsTest, SteadyPlayAllocatesNothing) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "an AddressSanitizer build takes every routine frame from the heap";
+#endif
+  TempDir data;
+  GameRun run = runGame({"--headless", "--autoplay", "--levels", "2", "--trace", "--stats", "--data-dir", data.path().string()});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  nlohmann::json s = lastJsonLine(run.err);
+  ASSERT_TRUE(s["allocations_per_frame"].is_number()) << run.err;
+  EXPECT_EQ(s["allocations_per_frame"].get<double>(), 0.0);
+}
+
 TEST(StatsTest, WithoutTheOptionNothingIsPrinted) {
   TempDir data;
   GameRun run = runGame({"--headless", "--seconds", "1", "--data-dir", data.path().string()});

@@ -103,7 +103,9 @@ TEST_F(AudioSourceTest, OnTheNullBackEndPlaybackLastsTheClipLengthOverPitch) {
     float until = c.stoppedAt < 0 ? 10.0f : c.stoppedAt;
     while (t + 0.05f <= until) s->advance(0.05f), t += 0.05f;
     EXPECT_EQ(s->isPlaying(), c.stoppedAt < 0) << "pitch " << c.pitch << " at " << t;
-    if (c.loop) EXPECT_LT(s->time(), second->length());
+    if (c.loop) {
+      EXPECT_LT(s->time(), second->length());
+    }
   }
 }
 

@@ -157,6 +157,7 @@ TEST_F(SweepForecastTest, EitherSideMayGoFirst) {
   survivor->forecastIn(nullptr);
 }
 
+// Batches, and batches following them within a step, alternate: each task runs exactly once.
 TEST(QueryWorkersTest, EveryTaskRunsOnceOnAValidLanePerBatch) {
   QueryWorkers workers(3);
   std::vector<std::atomic<int>> runs(200);
@@ -164,13 +165,33 @@ TEST(QueryWorkersTest, EveryTaskRunsOnceOnAValidLanePerBatch) {
   for (int batch = 0; batch < 500; ++batch) {
     const int count = 1 + batch % 200;
     for (auto& r : runs) r.store(0);
-    workers.run(count, [&](int index, int lane) {
+    auto task = [&](int index, int lane) {
       runs[static_cast<std::size_t>(index)].fetch_add(1);
       if (lane < 0 || lane > workers.helperCount()) badLanes.fetch_add(1);
-    });
+    };
+    if (batch % 2 == 0) workers.run(count, task);
+    else workers.runFollowing(count, task);
     for (int i = 0; i < 200; ++i) ASSERT_EQ(runs[static_cast<std::size_t>(i)].load(), i < count ? 1 : 0) << batch;
   }
   EXPECT_EQ(badLanes.load(), 0);
+}
+
+// Without batches back to back before it (60 frames per second), a following batch runs on the
+// caller alone: the helpers are not woken for it.
+TEST(QueryWorkersTest, AFollowingBatchStaysOnTheCallerWhileHelpersSleep) {
+  QueryWorkers workers(3);
+  int offLane = 0, ran = 0;
+  workers.runFollowing(50, [&](int, int lane) {
+    ++ran;
+    if (lane != 0) ++offLane;
+  });
+  workers.run(4, [](int, int) {});  // the first batch: no cadence yet
+  workers.runFollowing(50, [&](int, int lane) {
+    ++ran;
+    if (lane != 0) ++offLane;
+  });
+  EXPECT_EQ(ran, 100);
+  EXPECT_EQ(offLane, 0);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/allocation_counter.hpp"
 #include "platform/ui/ui_atlas.hpp"
 #include "platform/ui/ui_batcher.hpp"
 
@@ -124,6 +125,30 @@ TEST(UiAtlasTest, WhenFullItPacksTheLiveSourcesAfreshAndTheFreedSpaceComesBack) 
     EXPECT_EQ(atlasTexel(atlas, e->levels[0].x, e->levels[0].y)[3], 255);
   }
   EXPECT_LE(atlas.entryCount(), kept.size() + 1);
+}
+
+// A sprite first drawn in play (a burst, a late widget) takes no heap: its entry's storage came
+// with the atlas, and a freed sprite's storage serves the next after a repack.
+TEST(UiAtlasTest, EntriesUpToTheReserveTakeNoHeap) {
+  UiAtlas atlas;
+  std::vector<std::shared_ptr<UiTexture>> sprites;
+  for (std::size_t i = 0; i < UiAtlas::kReservedEntries; ++i) sprites.push_back(blockTexture(16, 16, 0, 0, 16, 16));
+  const std::uint64_t before = roadvex::platform::AllocationCounter::count();
+  for (const auto& t : sprites) ASSERT_NE(atlas.entryFor(t), nullptr);
+  EXPECT_EQ(roadvex::platform::AllocationCounter::count(), before);
+  EXPECT_EQ(atlas.entryCount(), UiAtlas::kReservedEntries);
+
+  // Half of them go; big sprites fill the atlas until it repacks, dropping the freed entries.
+  sprites.resize(sprites.size() / 2);
+  std::vector<std::shared_ptr<UiTexture>> big;
+  for (int i = 0; i < 40 && atlas.generation() == 0; ++i) big.push_back(blockTexture(256, 256, 0, 0, 256, 256));
+  for (std::size_t i = 0; i < big.size() && atlas.generation() == 0; ++i) atlas.entryFor(big[i]);
+  ASSERT_EQ(atlas.generation(), 1u);
+  std::vector<std::shared_ptr<UiTexture>> fresh;
+  for (int i = 0; i < 8; ++i) fresh.push_back(blockTexture(16, 16, 0, 0, 16, 16));
+  const std::uint64_t again = roadvex::platform::AllocationCounter::count();
+  for (const auto& t : fresh) ASSERT_NE(atlas.entryFor(t), nullptr);
+  EXPECT_EQ(roadvex::platform::AllocationCounter::count(), again);
 }
 
 class UiBatcherTest : public ::testing::Test {

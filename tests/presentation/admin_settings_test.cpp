@@ -5,6 +5,7 @@
 #include "platform/ui/sprites.hpp"
 #include "presentation/hide_ui.hpp"
 #include "presentation/optimize_fps.hpp"
+#include "presentation/theme_pictures.hpp"
 #include "ui/tutorial_hand_script.hpp"
 
 namespace roadvex::testing_presentation {
@@ -32,6 +33,27 @@ TEST_F(AdminTest, TheThemePackHasWarmAndColdThemesWithPictures) {
     EXPECT_NE(SpriteLibrary::get(t.path + "_warm"), nullptr) << t.title;
     EXPECT_NE(SpriteLibrary::get(t.path + "_cold"), nullptr) << t.title;
   }
+}
+
+// Each scene registers the pictures again: the same colours give the picture drawn before, a
+// changed colour a new picture.
+TEST_F(AdminTest, RegisteringThemePicturesAgainRedrawsOnlyChangedThemes) {
+  ThemePack pack = colors->themePack;
+  ASSERT_GE(pack.themeList.size(), 2u);
+  const Theme& first = pack.themeList[0];
+  const Theme& second = pack.themeList[1];
+  auto before = SpriteLibrary::get(first.path + "_warm");
+  RegisterThemePictures(pack);
+  EXPECT_EQ(SpriteLibrary::get(first.path + "_warm"), before);
+
+  auto secondBefore = SpriteLibrary::get(second.path + "_cold");
+  pack.themeList[0].pathColor = Color{0.1f, 0.9f, 0.2f, 1};
+  RegisterThemePictures(pack);
+  auto redrawn = SpriteLibrary::get(first.path + "_warm");
+  ASSERT_NE(redrawn, before);
+  EXPECT_EQ(redrawn->texture->pixels, DrawThemePicture(pack.themeList[0], false)->texture->pixels);
+  EXPECT_NE(redrawn->texture->pixels, before->texture->pixels);
+  EXPECT_EQ(SpriteLibrary::get(second.path + "_cold"), secondBefore);
 }
 
 TEST_F(AdminTest, TypingAColourIntoARowThatIsNotOverriddenOverridesItOnlyWhenTheColourChanges) {

@@ -200,7 +200,7 @@ TEST_F(RoadToolCommand, AHugeRoadFailsClearlyInsteadOfEatingMemory) {
   dir_.write("huge.json", R"({"closed": true, "markers": [{"position": [-1e6, 0, -1e6]}, {"position": [1e6, 0, -1e6]},
                                  {"position": [1e6, 0, 1e6]}, {"position": [-1e6, 0, 1e6]}]})");
   const std::string huge = (dir_ / "huge.json").string();
-  for (const std::string args : {"midline " + huge + " --resolution 0.01", "basemesh " + huge}) {
+  for (const std::string& args : {"midline " + huge + " --resolution 0.01", "basemesh " + huge}) {
     const roadvex::testing::ToolRun r = roadvex::testing::runTool(args, dir_ / "err.txt");
     EXPECT_NE(r.status, 0) << args;
     EXPECT_TRUE(r.out.empty());

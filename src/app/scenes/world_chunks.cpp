@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <map>
+#include <tuple>
 #include <utility>
 
 namespace roadvex::app {
@@ -22,36 +22,53 @@ bool perVertex(const std::vector<T>& attribute, const MeshData& m) {
 std::vector<MeshData> splitIntoCells(const MeshData& mesh, float cellSize) {
   const std::size_t n = mesh.vertices.size();
   const bool normals = perVertex(mesh.normals, mesh), uvs = perVertex(mesh.uvs, mesh), colors = perVertex(mesh.colors, mesh);
-  struct Piece {
-    MeshData mesh;
-    std::map<std::uint32_t, std::uint32_t> remap;  // source vertex -> piece vertex
+  // Every valid triangle with its cell, sorted by cell and then by its place in the mesh: each
+  // piece takes its triangles in the mesh's order.
+  struct Triangle {
+    long cx, cz;
+    std::uint32_t submesh, first;
+    bool operator<(const Triangle& o) const {
+      return std::tie(cx, cz, submesh, first) < std::tie(o.cx, o.cz, o.submesh, o.first);
+    }
   };
-  std::map<std::pair<long, long>, Piece> cells;
+  std::vector<Triangle> triangles;
   for (std::size_t s = 0; s < mesh.submeshes.size(); ++s) {
     const auto& tris = mesh.submeshes[s];
     for (std::size_t i = 0; i + 2 < tris.size(); i += 3) {
-      const std::uint32_t idx[3] = {tris[i], tris[i + 1], tris[i + 2]};
-      if (idx[0] >= n || idx[1] >= n || idx[2] >= n) continue;
-      const Vec3 c = (mesh.vertices[idx[0]] + mesh.vertices[idx[1]] + mesh.vertices[idx[2]]) * (1.0f / 3.0f);
-      const std::pair<long, long> key{static_cast<long>(std::floor(c.x / cellSize)), static_cast<long>(std::floor(c.z / cellSize))};
-      Piece& piece = cells[key];
-      MeshData& m = piece.mesh;
-      if (m.submeshes.size() < mesh.submeshes.size()) m.submeshes.resize(mesh.submeshes.size());
-      for (std::uint32_t v : idx) {
-        auto [it, added] = piece.remap.emplace(v, static_cast<std::uint32_t>(m.vertices.size()));
-        if (added) {
+      if (tris[i] >= n || tris[i + 1] >= n || tris[i + 2] >= n) continue;
+      const Vec3 c = (mesh.vertices[tris[i]] + mesh.vertices[tris[i + 1]] + mesh.vertices[tris[i + 2]]) * (1.0f / 3.0f);
+      triangles.push_back({static_cast<long>(std::floor(c.x / cellSize)), static_cast<long>(std::floor(c.z / cellSize)),
+                           static_cast<std::uint32_t>(s), static_cast<std::uint32_t>(i)});
+    }
+  }
+  std::sort(triangles.begin(), triangles.end());
+
+  constexpr std::uint32_t kUnused = ~std::uint32_t{0};
+  std::vector<std::uint32_t> remap(n, kUnused);  // source vertex -> vertex of the current piece
+  std::vector<std::uint32_t> used;
+  std::vector<MeshData> out;
+  for (std::size_t t = 0; t < triangles.size();) {
+    MeshData& m = out.emplace_back();
+    m.submeshes.resize(mesh.submeshes.size());
+    const long cx = triangles[t].cx, cz = triangles[t].cz;
+    for (; t < triangles.size() && triangles[t].cx == cx && triangles[t].cz == cz; ++t) {
+      const auto& tris = mesh.submeshes[triangles[t].submesh];
+      for (std::uint32_t k = 0; k < 3; ++k) {
+        const std::uint32_t v = tris[triangles[t].first + k];
+        if (remap[v] == kUnused) {
+          remap[v] = static_cast<std::uint32_t>(m.vertices.size());
+          used.push_back(v);
           m.vertices.push_back(mesh.vertices[v]);
           if (normals) m.normals.push_back(mesh.normals[v]);
           if (uvs) m.uvs.push_back(mesh.uvs[v]);
           if (colors) m.colors.push_back(mesh.colors[v]);
         }
-        m.submeshes[s].push_back(it->second);
+        m.submeshes[triangles[t].submesh].push_back(remap[v]);
       }
     }
+    for (std::uint32_t v : used) remap[v] = kUnused;
+    used.clear();
   }
-  std::vector<MeshData> out;
-  out.reserve(cells.size());
-  for (auto& [key, piece] : cells) out.push_back(std::move(piece.mesh));
   return out;
 }
 

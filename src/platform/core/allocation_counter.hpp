@@ -10,6 +10,12 @@ class AllocationCounter {
  public:
   static std::uint64_t count();
   static void countAllocation();
+  // Call stacks for scripts/allocation-sites --steady, only when the environment sets
+  // ROADVEX_ALLOCATION_STACKS (otherwise both calls do nothing): from beginStacks on, the call stack
+  // of every counted allocation is kept (in fixed storage, up to a limit); endStacks(true) writes
+  // each to standard error as a line "allocation" and then a frame a line, endStacks(false) drops them.
+  static void beginStacks();
+  static void endStacks(bool write);
 };
 
 }  // namespace roadvex::platform

@@ -129,6 +129,13 @@ void Engine::forgetComponent(Component* c) {
     std::replace(list->begin(), list->end(), c, static_cast<Component*>(nullptr));
 }
 
+void Engine::forgetComponents(std::vector<Component*>& gone) {
+  std::sort(gone.begin(), gone.end());
+  auto isGone = [&gone](Component* c) { return c && std::binary_search(gone.begin(), gone.end(), c); };
+  for (auto* list : {&components_, &fixedSteppers_, &updaters_, &lateUpdaters_})
+    std::replace_if(list->begin(), list->end(), isGone, static_cast<Component*>(nullptr));
+}
+
 void Engine::unindex(Component* c) {
   for (auto& index : indices_)
     if (index) index->remove(c);
@@ -195,22 +202,33 @@ void Engine::destroySubtreeNow(SceneObject* object) {
       if (c->created_) guard("onDestroy", [&c] { c->onDestroy(); });
     }
   object->transform().detachFromParent();
+  std::vector<Component*> gone;
   for (SceneObject* o : subtree) {
     for (auto& c : o->components_) {
       unindex(c.get());
-      forgetComponent(c.get());
+      gone.push_back(c.get());
     }
     pendingWake_.erase(std::remove_if(pendingWake_.begin(), pendingWake_.end(),
                                       [o](Component* c) { return &c->object() == o; }),
                        pendingWake_.end());
   }
-  // Free children before parents: a child's transform points at its parent's.
-  for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
-    SceneObject* o = *it;
+  forgetComponents(gone);
+  // One pass over the objects takes the subtree's out, in the subtree's order; then they are freed
+  // children before parents: a child's transform points at its parent's.
+  std::vector<std::pair<SceneObject*, std::size_t>> place(subtree.size());
+  for (std::size_t i = 0; i < subtree.size(); ++i) place[i] = {subtree[i], i};
+  std::sort(place.begin(), place.end());
+  std::vector<std::unique_ptr<SceneObject>> owned(subtree.size());
+  for (auto& p : objects_) {
+    auto it = std::lower_bound(place.begin(), place.end(), std::pair{p.get(), std::size_t{0}});
+    if (it != place.end() && it->first == p.get()) owned[it->second] = std::move(p);
+  }
+  std::erase_if(objects_, [](const auto& p) { return !p; });
+  for (std::size_t i = subtree.size(); i-- > 0;) {
+    SceneObject* o = subtree[i];
     o->transform_.children_.clear();
     o->transform_.parent_ = nullptr;
-    auto pos = std::find_if(objects_.begin(), objects_.end(), [o](auto& p) { return p.get() == o; });
-    if (pos != objects_.end()) objects_.erase(pos);
+    owned[i].reset();
   }
 }
 

@@ -154,6 +154,8 @@ class Engine {
   void registerComponent(Component* c, std::uint8_t hooks);
   // Takes a destroyed component out of the loops (its places become null until compacted).
   void forgetComponent(Component* c);
+  // The same for many at once (sorts `gone`): one pass over each list.
+  void forgetComponents(std::vector<Component*>& gone);
   void unindex(Component* c);
   template <class T>
   ComponentIndex& indexOf() const {

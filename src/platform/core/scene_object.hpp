@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -26,7 +27,8 @@ class SceneObject : public EngineObject {
   ~SceneObject() override;
 
   const std::string& name() const { return name_; }
-  void setName(std::string name) { name_ = std::move(name); }
+  // Into the name's own storage: a rename to a name no longer than any before takes no heap.
+  void setName(std::string_view name) { name_.assign(name); }
   const std::string& tag() const { return tag_; }
   void setTag(std::string tag) { tag_ = std::move(tag); }
   int layer() const { return layer_; }

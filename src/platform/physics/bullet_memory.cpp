@@ -12,20 +12,24 @@ namespace roadvex::platform::bullet {
 
 namespace {
 
-// Size classes: steps of kGrain up to kSmallLimit, then powers of two up to 32 KiB. Larger blocks
-// go straight to malloc and back. Each block starts with a header naming its class.
+// Size classes: steps of kGrain up to kSmallLimit, then powers of two up to 256 KiB (a contact
+// solver's arrays in a pile-up reach 64 KiB and more). Larger blocks go straight to malloc and
+// back. Each block starts with a header naming its class.
 constexpr std::size_t kGrain = 16;
 constexpr std::size_t kSmallLimit = 4096;
 constexpr std::size_t kSmallClasses = kSmallLimit / kGrain + 1;  // class n: up to n * kGrain bytes
-constexpr std::size_t kLargeShifts[] = {13, 14, 15};              // 8, 16 and 32 KiB
+constexpr std::size_t kLargeShifts[] = {13, 14, 15, 16, 17, 18};  // 8 KiB to 256 KiB
 constexpr std::size_t kClasses = kSmallClasses + std::size(kLargeShifts);
 constexpr std::size_t kUnpooled = ~std::size_t{0};
 constexpr std::size_t kHeader = 16;  // keeps the block as aligned as malloc's
 
-// New blocks are cut from 1 MiB chunks; the first is taken before main, so the pools' growth in
+// New blocks are cut from 4 MiB chunks; the first is taken before main, so the pools' growth in
 // play (a new peak of contact pairs, a solver array that outgrows its block) does not reach the
-// heap until it has used a chunk up.
-constexpr std::size_t kChunkBytes = std::size_t{1} << 20;
+// heap until it has used a chunk up. The largest class is a sixteenth of a chunk, so a block that
+// no longer fits leaves little of a chunk unused. A chunk's pages become resident only as blocks
+// are cut from them.
+constexpr std::size_t kChunkBytes = std::size_t{4} << 20;
+static_assert((std::size_t{1} << kLargeShifts[std::size(kLargeShifts) - 1]) * 16 <= kChunkBytes);
 
 struct FreeBlock {
   FreeBlock* next;

@@ -1,7 +1,7 @@
 #pragma once
 // Bullet's heap (btAlignedAlloc) for the whole process: freed blocks are kept by size and handed
 // out again, so steady play (pairs that meet and part, contact arrays that grow and shrink)
-// allocates nothing once the pools hold what it needs. Blocks of up to 32 KiB are cut from 1 MiB
+// allocates nothing once the pools hold what it needs. Blocks of up to 256 KiB are cut from 4 MiB
 // chunks, the first taken at start-up, so even a new peak reaches the heap only once a chunk is
 // used up; larger blocks come from the heap and go back to it. Every chunk and large block counts
 // with the process's allocations (AllocationCounter). Installed before any Bullet object exists.

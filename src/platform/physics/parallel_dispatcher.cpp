@@ -123,7 +123,7 @@ void ParallelDispatcher::record(Lane& lane, btPersistentManifold* manifold, bool
 
 void ParallelDispatcher::dispatchAllCollisionPairs(btOverlappingPairCache* pairCache, const btDispatcherInfo& info,
                                                    btDispatcher* dispatcher) {
-  if (!workers_ || workers_->helperCount() == 0 || info.m_dispatchFunc != btDispatcherInfo::DISPATCH_DISCRETE ||
+  if (!workers_ || !workers_->awakeForFollowing() || info.m_dispatchFunc != btDispatcherInfo::DISPATCH_DISCRETE ||
       pairCache->getNumOverlappingPairs() < parallelFrom_) {
     btCollisionDispatcher::dispatchAllCollisionPairs(pairCache, info, dispatcher);
     return;
@@ -148,7 +148,7 @@ void ParallelDispatcher::dispatchAllCollisionPairs(btOverlappingPairCache* pairC
     }
     t_lane = nullptr;
   };
-  workers_->run(static_cast<int>(laneCount_), compute);
+  workers_->runFollowing(static_cast<int>(laneCount_), compute);
   for (Lane& lane : lanes_) {
     while (void* block = lane.freeAlgorithms) {
       lane.freeAlgorithms = *static_cast<void**>(block);

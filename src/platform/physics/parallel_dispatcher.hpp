@@ -17,7 +17,9 @@
 // during a step. Bullet's own statistics counters in the narrow phase are bumped unlocked, as in
 // Bullet's threaded build: they are statistics only.
 //
-// Continuous dispatch, no helpers or few pairs: Bullet's serial path.
+// The narrow phase follows the step's forecast sweeps: it goes to the helpers only while they are
+// awake for batches back to back (QueryWorkers::runFollowing). Otherwise (a windowed frame, no
+// helpers), and for continuous dispatch or few pairs: Bullet's serial path.
 #include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
 
 #include <atomic>
@@ -40,7 +42,7 @@ class ParallelDispatcher : public btCollisionDispatcher {
   // Bullet's own rule: pairs that need collision get an algorithm, and are computed.
   static bool prepareAsBullet(btBroadphasePair& pair, btCollisionDispatcher& dispatcher);
   void setPreparePair(PreparePair prepare) { prepare_ = prepare; }
-  // The threads a dispatch may use beside the caller (null: serial).
+  // The threads a dispatch may use beside the caller while they are awake (null: serial).
   void setWorkers(QueryWorkers* workers);
   // Pairs below this count are dispatched serially.
   void setParallelFrom(int pairs) { parallelFrom_ = pairs; }

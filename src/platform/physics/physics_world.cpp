@@ -16,6 +16,7 @@
 #include "platform/physics/bullet_convert.hpp"
 #include "platform/physics/bullet_memory.hpp"
 #include "platform/physics/collider.hpp"
+#include "platform/physics/island_solver.hpp"
 #include "platform/physics/parallel_dispatcher.hpp"
 #include "platform/physics/stepped_world.hpp"
 #include "platform/physics/sweep_forecast.hpp"
@@ -104,7 +105,7 @@ struct PhysicsWorldParts {
   btDefaultCollisionConfiguration configuration;
   ParallelDispatcher dispatcher{&configuration};
   btDbvtBroadphase broadphase;
-  btSequentialImpulseConstraintSolver solver;
+  IslandSolver solver;
   SteppedWorld world{&dispatcher, &broadphase, &solver, &configuration};
   PairFilter filter;
 };
@@ -319,6 +320,7 @@ void PhysicsWorld::onPhysicsStep(float step) {
   syncTransforms();
   for (Body* b : bodies_) applyPreStep(*b, step);
   parts_->dispatcher.setWorkers(parallelNarrowPhase_ ? queryWorkers() : nullptr);
+  parts_->solver.setWorkers(forecasts_->workers.get(), parts_->world.getSolverInfo());
   world_->stepSimulation(step, 0);
   ++queryGeneration_;
   for (Body* b : bodies_) writeBack(*b);

@@ -2,7 +2,6 @@
 
 #include <pthread.h>
 
-#include <algorithm>
 #include <chrono>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -56,14 +55,23 @@ void QueryWorkers::run(int count, FunctionRef<void(int, int)> task) {
     for (int i = 0; i < count; ++i) task(i, 0);
     return;
   }
-  // A step can bring more than one batch (its sweeps, its narrow phase), so helpers wait awake
-  // for the longer of the last two gaps.
   const std::int64_t now = nowNanoseconds();
   const std::int64_t gap = lastBatch_ ? now - lastBatch_ : kSpinGapNanoseconds;
-  const std::int64_t wait = std::max(gap, lastGap_);
   lastBatch_ = now;
-  lastGap_ = gap;
-  spinNanoseconds_.store(wait < kSpinGapNanoseconds ? wait + wait / 2 : 0, std::memory_order_relaxed);
+  spinNanoseconds_.store(gap < kSpinGapNanoseconds ? gap + gap / 2 : 0, std::memory_order_relaxed);
+  publishAndWork(count, task);
+}
+
+void QueryWorkers::runFollowing(int count, FunctionRef<void(int, int)> task) {
+  if (count <= 0) return;
+  if (!awakeForFollowing() || count == 1 || count > 0xFFFF) {
+    for (int i = 0; i < count; ++i) task(i, 0);
+    return;
+  }
+  publishAndWork(count, task);
+}
+
+void QueryWorkers::publishAndWork(int count, FunctionRef<void(int, int)>& task) {
   // Every task of the previous batch is done, so no helper reads task_ now.
   task_ = &task;
   done_.store(0, std::memory_order_relaxed);

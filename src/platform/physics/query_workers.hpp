@@ -24,10 +24,20 @@ class QueryWorkers {
   // Runs task(index, lane) once for every index in [0, count); lane is 0 on the calling thread and
   // 1..helperCount() on the helpers, so each lane can keep buffers of its own. At most 65535 tasks.
   void run(int count, FunctionRef<void(int, int)> task);
+  // The same for a batch that closely follows another of the same step: on the helpers only while
+  // they are kept awake for batches that come back to back (a headless run), else all on the
+  // calling thread, so that helpers are not woken, and kept spinning, for it at 60 frames per
+  // second. It leaves the helpers' spin timing to the batches it follows.
+  void runFollowing(int count, FunctionRef<void(int, int)> task);
+  // Whether a following batch would go to the helpers now.
+  bool awakeForFollowing() const {
+    return !threads_.empty() && spinNanoseconds_.load(std::memory_order_relaxed) != 0;
+  }
 
  private:
   void helperLoop(int lane);
   void work(int lane);
+  void publishAndWork(int count, FunctionRef<void(int, int)>& task);
 
   std::vector<std::thread> threads_;
   // Claims of the current batch: epoch (32 bits), task count (16), next index (16). A helper
@@ -39,7 +49,6 @@ class QueryWorkers {
   const FunctionRef<void(int, int)>* task_ = nullptr;  // set before a batch is published
   std::uint32_t batches_ = 0;
   std::int64_t lastBatch_ = 0;                  // steady clock, ns
-  std::int64_t lastGap_ = 0;                    // between the last two batches, ns
   std::atomic<std::int64_t> spinNanoseconds_{0};  // how long helpers wait awake after a batch
 };
 

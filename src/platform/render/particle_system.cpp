@@ -42,8 +42,11 @@ const std::vector<ParticleSystem*>& ParticleSystem::all() { return ComponentRegi
 void ParticleSystem::onStart() { reserveParticles(); }
 
 void ParticleSystem::reserveParticles() {
-  if (maxParticles > 0 && particles_.capacity() < static_cast<std::size_t>(maxParticles))
-    particles_.reserve(static_cast<std::size_t>(maxParticles));
+  if (maxParticles <= 0) return;
+  const auto most = static_cast<std::size_t>(maxParticles);
+  if (particles_.capacity() < most) particles_.reserve(most);
+  // The draw order too: a burst's first draw, later in play, then takes no heap.
+  if (order_.capacity() < most) order_.reserve(most);
 }
 
 void ParticleSystem::onUpdate() { simulate(useUnscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime()); }

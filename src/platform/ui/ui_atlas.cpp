@@ -48,14 +48,26 @@ const UiAtlas::Level& UiAtlas::Entry::levelFor(float texelsPerPixel) const {
   return levels[std::clamp(level, 0, levelCount - 1)];
 }
 
-UiAtlas::UiAtlas() : atlas_(std::make_shared<UiTexture>()) {
+namespace {
+// A node of the entries' map and its share of the buckets and the pool's chunk headers. The pool
+// takes chunks of doubling size, so the buffer holds three times the entries (measured: twice
+// was not enough for kReservedEntries).
+constexpr std::size_t kEntryNodeBytes = sizeof(UiAtlas::Entry) + 128;
+constexpr std::size_t kEntryBufferBytes = UiAtlas::kReservedEntries * kEntryNodeBytes * 3;
+}  // namespace
+
+UiAtlas::UiAtlas()
+    : atlas_(std::make_shared<UiTexture>()),
+      entryBuffer_(kEntryBufferBytes),
+      entryPool_(&entryBuffer_),
+      entries_(&entryPool_) {
   atlas_->width = atlas_->height = kSize;
   atlas_->channels = 4;
   atlas_->mipmapped = false;
   atlas_->pixels.assign(static_cast<std::size_t>(kSize) * kSize * 4, 0);
   // Room for the usual sprites and the largest reductions, so that a sprite first shown in play
-  // allocates no more than its own entry.
-  entries_.reserve(64);
+  // allocates nothing.
+  entries_.reserve(kReservedEntries);
   level_.reserve(static_cast<std::size_t>(kMaxSide) * kMaxSide * 4);
   next_.reserve(static_cast<std::size_t>(kMaxSide) * kMaxSide * 4);  // the two swap roles
 }

@@ -6,6 +6,7 @@
 // samples like clamping to the edge. Built on the CPU (headless too); the renderer uploads it.
 #include <cstdint>
 #include <memory>
+#include <memory_resource>
 #include <unordered_map>
 #include <vector>
 
@@ -38,7 +39,12 @@ class UiAtlas {
     const Level& levelFor(float texelsPerPixel) const;
   };
 
+  // Entries whose storage is taken with the atlas: a sprite first shown in play takes no heap.
+  static constexpr std::size_t kReservedEntries = 64;
+
   UiAtlas();
+  UiAtlas(const UiAtlas&) = delete;
+  UiAtlas& operator=(const UiAtlas&) = delete;
 
   // The texture's entry, placing it first; nullptr when it stays on its own texture (a distance
   // field, too large, or no room left). A source marked dirty is copied in again.
@@ -55,7 +61,11 @@ class UiAtlas {
   void copyLevel(const std::vector<std::uint8_t>& pixels, int w, int h, int x, int y);
 
   std::shared_ptr<UiTexture> atlas_;
-  std::unordered_map<const UiTexture*, Entry> entries_;
+  // The entries' nodes come from a pool (which reuses those of erased entries) over one buffer
+  // sized for kReservedEntries; past it the buffer grows from the heap.
+  std::pmr::monotonic_buffer_resource entryBuffer_;
+  std::pmr::unsynchronized_pool_resource entryPool_;
+  std::pmr::unordered_map<const UiTexture*, Entry> entries_;
   int shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;
   std::uint64_t generation_ = 0;
   std::vector<std::uint8_t> level_, next_;  // scratch of the reductions
