@@ -319,8 +319,9 @@ void PhysicsWorld::writeBack(Body& b) {
 void PhysicsWorld::onPhysicsStep(float step) {
   syncTransforms();
   for (Body* b : bodies_) applyPreStep(*b, step);
-  parts_->dispatcher.setWorkers(parallelNarrowPhase_ ? queryWorkers() : nullptr);
-  parts_->solver.setWorkers(forecasts_->workers.get(), parts_->world.getSolverInfo());
+  QueryWorkers* lanes = queryWorkers();
+  parts_->dispatcher.setWorkers(parallelNarrowPhase_ ? lanes : nullptr);
+  parts_->solver.setWorkers(lanes, parts_->world.getSolverInfo());
   world_->stepSimulation(step, 0);
   ++queryGeneration_;
   for (Body* b : bodies_) writeBack(*b);
