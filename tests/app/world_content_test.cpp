@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "app/content/mesh_shapes.hpp"
+#include "app/content/traffic_layouts.hpp"
 #include "app/scenes/world_builder.hpp"
 #include "app/scenes/world_props.hpp"
 #include "app/scenes/world_theme.hpp"
@@ -65,10 +66,32 @@ TEST(WorldThemeTest, ParsesColoursAndRejectsBadFields) {
                 Bad{R"({"road":"r","fog":"#12345g"})", "fog"}, Bad{R"({"road":"r","props":{}})", "props"},
                 Bad{R"({"road":"r","props":[{"spacing":3}]})", "kind"},
                 Bad{R"({"road":"r","props":[{"kind":"trees","spacing":0}]})", "spacing"},
-                Bad{R"({"road":"r","fogEnd":"far"})", "fogEnd"}}) {
+                Bad{R"({"road":"r","fogEnd":"far"})", "fogEnd"}, Bad{R"({"road":"r","seed":-2})", "seed"},
+                Bad{R"({"road":"r","seed":1e20})", "seed"}}) {
     try {
       parseWorldTheme(nlohmann::json::parse(b.json));
       ADD_FAILURE() << "accepted " << b.json;
+    } catch (const Failure& e) {
+      EXPECT_NE(std::string(e.what()).find(b.needle), std::string::npos) << e.what();
+    }
+  }
+}
+
+TEST(TrafficLayoutsTest, ReadsWholeNumbersAndRejectsOnesOutOfRange) {
+  auto layouts = parseTrafficLayouts(nlohmann::json::parse(
+      R"({"layouts":[{"seed":4000000000,"player":20.0,"enemy":75,"traffic":24,"firstTraffic":110.7}]})"));
+  ASSERT_EQ(layouts.layouts.size(), 1u);
+  EXPECT_EQ(layouts.layouts[0].seed, 4000000000u);
+  EXPECT_EQ(layouts.layouts[0].player, 20);
+  EXPECT_EQ(layouts.layouts[0].firstTraffic, 110);
+  struct Bad { const char* layout; const char* needle; };
+  for (Bad b : {Bad{R"({"seed":-2})", "seed"}, Bad{R"({"seed":1e20})", "seed"}, Bad{R"({"player":-1})", "player"},
+                Bad{R"({"enemy":1e30})", "enemy"}, Bad{R"({"traffic":"many"})", "traffic"},
+                Bad{R"({"traffic":300})", "traffic"}, Bad{R"({"firstTraffic":-0.5})", "firstTraffic"}}) {
+    const std::string text = std::string(R"({"layouts":[)") + b.layout + "]}";
+    try {
+      parseTrafficLayouts(nlohmann::json::parse(text));
+      ADD_FAILURE() << "accepted " << text;
     } catch (const Failure& e) {
       EXPECT_NE(std::string(e.what()).find(b.needle), std::string::npos) << e.what();
     }

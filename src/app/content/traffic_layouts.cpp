@@ -5,6 +5,7 @@
 #include <random>
 
 #include "platform/core/failure.hpp"
+#include "platform/core/json_reader.hpp"
 #include "platform/physics/body.hpp"
 #include "platform/physics/box_collider.hpp"
 #include "track/track_info.hpp"
@@ -30,6 +31,14 @@ float num(const json& j, const char* key, float fallback, const std::string& whe
   if (!std::isfinite(v)) throw Failure("Traffic layouts: {0}.{1} must be finite", where, key);
   return v;
 }
+// A count, index or seed: a number from 0 to `high`, cut toward zero.
+double whole(const json& j, const char* key, double fallback, double high, const std::string& where) {
+  if (!j.contains(key)) return fallback;
+  if (!roadvex::platform::isNumberWithin(j[key], 0, high))
+    throw Failure("Traffic layouts: {0}.{1} must be a number from 0 to {2}", where, key, static_cast<std::uint64_t>(high));
+  return std::trunc(j[key].get<double>());
+}
+constexpr double kMaxIndex = 1 << 20;
 }  // namespace
 
 TrafficLayouts parseTrafficLayouts(const json& j) {
@@ -42,13 +51,13 @@ TrafficLayouts parseTrafficLayouts(const json& j) {
     std::string where = "layouts[" + std::to_string(i) + "]";
     if (!l.is_object()) throw Failure("Traffic layouts: {0} must be an object", where);
     TrafficLayout t;
-    t.seed = static_cast<std::uint32_t>(num(l, "seed", 1, where));
-    t.player = static_cast<int>(num(l, "player", 20, where));
-    t.enemy = static_cast<int>(num(l, "enemy", 70, where));
+    t.seed = static_cast<std::uint32_t>(whole(l, "seed", 1, 4294967295.0, where));
+    t.player = static_cast<int>(whole(l, "player", 20, kMaxIndex, where));
+    t.enemy = static_cast<int>(whole(l, "enemy", 70, kMaxIndex, where));
     t.enemyLane = num(l, "enemyLane", 1.5f, where);
-    t.traffic = static_cast<int>(num(l, "traffic", 24, where));
+    t.traffic = static_cast<int>(whole(l, "traffic", 24, kMaxIndex, where));
     t.wrongWay = num(l, "wrongWay", 0.25f, where);
-    t.firstTraffic = static_cast<int>(num(l, "firstTraffic", 110, where));
+    t.firstTraffic = static_cast<int>(whole(l, "firstTraffic", 110, kMaxIndex, where));
     if (l.contains("spacing")) {
       const json& s = l["spacing"];
       if (!s.is_array() || s.size() != 2 || !s[0].is_number() || !s[1].is_number())
@@ -56,8 +65,7 @@ TrafficLayouts parseTrafficLayouts(const json& j) {
       t.spacingMin = s[0].get<float>();
       t.spacingMax = s[1].get<float>();
     }
-    if (t.player < 0 || t.enemy < 0 || t.firstTraffic < 0) throw Failure("Traffic layouts: {0} has a negative index", where);
-    if (t.traffic < 0 || t.traffic > 200) throw Failure("Traffic layouts: {0}.traffic must be 0 to 200", where);
+    if (t.traffic > 200) throw Failure("Traffic layouts: {0}.traffic must be 0 to 200", where);
     if (t.wrongWay < 0 || t.wrongWay > 1) throw Failure("Traffic layouts: {0}.wrongWay must be 0 to 1", where);
     if (!(t.spacingMin >= 8 && t.spacingMax >= t.spacingMin))
       throw Failure("Traffic layouts: {0}.spacing must be at least 8 and rising", where);

@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "platform/core/failure.hpp"
+#include "platform/core/json_reader.hpp"
 #include "platform/core/resources.hpp"
 
 namespace roadvex::app {
@@ -32,6 +33,12 @@ float number(const json& j, const char* key, float fallback, const std::string& 
   if (!j[key].is_number()) throw Failure("World theme: {0}.{1} must be a number", where, key);
   return j[key].get<float>();
 }
+std::uint32_t seed(const json& j) {
+  if (!j.contains("seed")) return 1;
+  if (!roadvex::platform::isNumberWithin(j["seed"], 0, 4294967295.0))
+    throw Failure("World theme: theme.seed must be a number from 0 to 4294967295");
+  return static_cast<std::uint32_t>(j["seed"].get<double>());
+}
 Color color(const json& j, const char* key, Color fallback) {
   return j.contains(key) ? parseColor(j[key], key) : fallback;
 }
@@ -56,7 +63,7 @@ WorldTheme parseWorldTheme(const json& j) {
   t.sunPitch = number(j, "sunPitch", t.sunPitch, "theme");
   t.fogStart = number(j, "fogStart", t.fogStart, "theme");
   t.fogEnd = number(j, "fogEnd", t.fogEnd, "theme");
-  t.seed = static_cast<std::uint32_t>(number(j, "seed", 1, "theme"));
+  t.seed = seed(j);
   if (j.contains("props")) {
     if (!j["props"].is_array()) throw Failure("World theme: props must be an array");
     for (std::size_t i = 0; i < j["props"].size(); ++i) {

@@ -62,6 +62,12 @@ nlohmann::ordered_json parseOrderedJson(std::string_view text, std::string_view 
 std::string describeJson(const nlohmann::json& value) { return describe(value); }
 std::string describeJson(const nlohmann::ordered_json& value) { return describe(value); }
 
+bool isNumberWithin(const nlohmann::json& value, double low, double high) {
+  if (!value.is_number()) return false;
+  const double d = value.get<double>();
+  return d >= low && d <= high;
+}
+
 std::string clipText(std::string_view text, std::size_t limit) {
   if (text.size() <= limit) return std::string(text);
   std::size_t cut = limit;

@@ -35,6 +35,10 @@ nlohmann::ordered_json parseOrderedJson(std::string_view text, std::string_view 
 std::string describeJson(const nlohmann::json& value);
 std::string describeJson(const nlohmann::ordered_json& value);
 
+// Whether `value` is a number from `low` to `high`, so that converting it to an integer type whose
+// range holds both is defined.
+bool isNumberWithin(const nlohmann::json& value, double low, double high);
+
 // `text` cut to at most `limit` bytes with "..." appended when it was longer.
 std::string clipText(std::string_view text, std::size_t limit = kMaxQuotedJson);
 
