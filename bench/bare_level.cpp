@@ -124,6 +124,9 @@ btCollisionShape* BareLevel::makeShape(const Collider& c, bool forBody) {
       shape = std::make_unique<btBvhTriangleMeshShape>(tris.get(), true);
       meshes_.push_back(std::move(tris));
     }
+  } else if (dynamic_cast<const PlaneCollider*>(&c)) {
+    if (forBody) return nullptr;
+    shape = std::make_unique<btStaticPlaneShape>(btVector3(0, 1, 0), 0);
   } else if (auto* sphere = dynamic_cast<const SphereCollider*>(&c)) {
     shape = std::make_unique<btSphereShape>(sphere->radius() * std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)}));
   } else {

@@ -29,6 +29,7 @@ TEST(ImportedStreetTest, TheGameDrivesAStreetTurnedIntoARoad) {
   EXPECT_TRUE(run.events("error").empty()) << run.out;
   auto states = run.states();
   ASSERT_NE(std::find(states.begin(), states.end(), "Playing"), states.end()) << run.out;
-  EXPECT_TRUE(run.events("level_end").empty()) << "the player's car keeps driving: " << run.out;
+  for (const auto& end : run.events("level_end"))
+    EXPECT_TRUE(end.value("completed", false)) << "the player's car keeps driving until it wins: " << run.out;
   EXPECT_FALSE(run.events("car_destroyed").empty()) << "it meets the traffic on the way";
 }

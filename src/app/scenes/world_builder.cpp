@@ -13,6 +13,7 @@
 #include "platform/physics/box_collider.hpp"
 #include "platform/physics/mesh_collider.hpp"
 #include "platform/physics/physics_world.hpp"
+#include "platform/physics/plane_collider.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/render/light.hpp"
 #include "platform/render/material.hpp"
@@ -176,19 +177,10 @@ BuiltWorld buildWorld(Engine& engine, const WorldTheme& theme) {
   SceneObject* groundObject = engine.createObject("Ground", &world->transform());
   groundObject->setLayer(kGroundLayer);
   addCellMeshes(engine, "Ground", *groundObject, groundMesh, materialWith([](Material& m) { m.renderQueue = 1; }), false, true);
-  // The ground's collider is a grid of boxes: one box thousands of metres wide loses so much
-  // precision in the contact tests that a car resting on it can be held fast.
-  const float block = 100;
-  const int bx = std::max(1, static_cast<int>(std::ceil(extent.x / block)));
-  const int bz = std::max(1, static_cast<int>(std::ceil(extent.z / block)));
-  for (int ix = 0; ix < bx; ++ix)
-    for (int iz = 0; iz < bz; ++iz) {
-      SceneObject* piece = engine.createObject("GroundBlock", &groundObject->transform());
-      piece->setLayer(kGroundLayer);
-      piece->transform().setPosition({center.x - extent.x * 0.5f + (static_cast<float>(ix) + 0.5f) * block, -0.5f,
-                                      center.z - extent.z * 0.5f + (static_cast<float>(iz) + 0.5f) * block});
-      piece->addComponent<BoxCollider>()->setSize({block, 1.0f, block});
-    }
+  // The ground's collider is a plane at height 0: exact however far from the origin a car drives
+  // (a box thousands of metres wide loses so much precision in the contact tests that a car
+  // resting on it can be held fast) and the cheapest surface to test a car against.
+  groundObject->addComponent<PlaneCollider>();
   addBoundary(engine, &world->transform(), center, extent);
 
   // Roadside props: every prop in one mesh, cut into cells so that those out of view are culled.

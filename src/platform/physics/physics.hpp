@@ -10,6 +10,7 @@
 #include "platform/physics/contact_listener.hpp"
 #include "platform/physics/mesh_collider.hpp"
 #include "platform/physics/physics_types.hpp"
+#include "platform/physics/plane_collider.hpp"
 #include "platform/physics/physics_world.hpp"
 #include "platform/physics/sphere_collider.hpp"
 

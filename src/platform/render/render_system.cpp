@@ -166,6 +166,10 @@ struct RenderSystem::Gpu {
   std::vector<OverlayPass*> passes;
 
   Gpu() {
+    // Room for the quads of a large burst of particles, so that a new peak in play does not grow it.
+    constexpr std::size_t kReservedQuads = 2048;
+    scratch.vertices.reserve(kReservedQuads * 4);
+    scratch.indices.reserve(kReservedQuads * 6);
     std::string bend = shaders::kBend;
     depth = std::make_unique<ShaderProgram>("", bend + shaders::kDepthVertex, shaders::kDepthFragment, "depth");
     sky = std::make_unique<ShaderProgram>("", shaders::kSkyVertex, shaders::kSkyFragment, "sky");
