@@ -73,26 +73,41 @@ std::vector<MeshData> splitIntoCells(const MeshData& mesh, float cellSize) {
 
   constexpr std::uint32_t kUnused = ~std::uint32_t{0};
   std::vector<std::uint32_t> remap(n, kUnused);  // source vertex -> vertex of the current piece
-  std::vector<std::uint32_t> used;
+  std::vector<std::uint32_t> used;               // the piece's source vertices, first seen first
+  std::vector<std::size_t> indices(mesh.submeshes.size());
   std::vector<MeshData> out;
-  for (std::size_t t = 0; t < triangles.size();) {
-    MeshData& m = out.emplace_back();
-    m.submeshes.resize(mesh.submeshes.size());
-    const long cx = triangles[t].cx, cz = triangles[t].cz;
-    for (; t < triangles.size() && triangles[t].cx == cx && triangles[t].cz == cz; ++t) {
-      const auto& tris = mesh.submeshes[triangles[t].submesh];
+  for (std::size_t begin = 0, end = 0; begin < triangles.size(); begin = end) {
+    // The cell's triangles, its vertices numbered as they first appear, then the piece built at
+    // its final size.
+    const long cx = triangles[begin].cx, cz = triangles[begin].cz;
+    std::fill(indices.begin(), indices.end(), 0);
+    for (end = begin; end < triangles.size() && triangles[end].cx == cx && triangles[end].cz == cz; ++end) {
+      const auto& tris = mesh.submeshes[triangles[end].submesh];
+      indices[triangles[end].submesh] += 3;
       for (std::uint32_t k = 0; k < 3; ++k) {
-        const std::uint32_t v = tris[triangles[t].first + k];
+        const std::uint32_t v = tris[triangles[end].first + k];
         if (remap[v] == kUnused) {
-          remap[v] = static_cast<std::uint32_t>(m.vertices.size());
+          remap[v] = static_cast<std::uint32_t>(used.size());
           used.push_back(v);
-          m.vertices.push_back(mesh.vertices[v]);
-          if (normals) m.normals.push_back(mesh.normals[v]);
-          if (uvs) m.uvs.push_back(mesh.uvs[v]);
-          if (colors) m.colors.push_back(mesh.colors[v]);
         }
-        m.submeshes[triangles[t].submesh].push_back(remap[v]);
       }
+    }
+    MeshData& m = out.emplace_back();
+    m.vertices.reserve(used.size());
+    if (normals) m.normals.reserve(used.size());
+    if (uvs) m.uvs.reserve(used.size());
+    if (colors) m.colors.reserve(used.size());
+    for (std::uint32_t v : used) {
+      m.vertices.push_back(mesh.vertices[v]);
+      if (normals) m.normals.push_back(mesh.normals[v]);
+      if (uvs) m.uvs.push_back(mesh.uvs[v]);
+      if (colors) m.colors.push_back(mesh.colors[v]);
+    }
+    m.submeshes.resize(mesh.submeshes.size());
+    for (std::size_t s = 0; s < indices.size(); ++s) m.submeshes[s].reserve(indices[s]);
+    for (std::size_t t = begin; t < end; ++t) {
+      const auto& tris = mesh.submeshes[triangles[t].submesh];
+      for (std::uint32_t k = 0; k < 3; ++k) m.submeshes[triangles[t].submesh].push_back(remap[tris[triangles[t].first + k]]);
     }
     for (std::uint32_t v : used) remap[v] = kUnused;
     used.clear();
