@@ -19,7 +19,7 @@ Delegate<void(GameState)> stateDelegate(MusicPlayer* p) {
 void MusicPlayer::Build() {
   auto make = [this](const char* clipName, const char* soundName) {
     auto* s = object().addComponent<AudioSource>();
-    s->clip = AudioClip::load(Resources::root() / "audio" / "clips" / (std::string(clipName) + ".ogg"), true);
+    s->clip = AudioClip::loadShared(Resources::root() / "audio" / "clips" / (std::string(clipName) + ".ogg"), true);
     s->loop = true;
     s->volume = volume;
     s->group = AudioMixer::kMusic;

@@ -87,14 +87,22 @@ bool TrackInfo::FindIndexOnRoad(std::int32_t& index, const Vec3& pos, std::int32
     if (index <= 4) index += n;
     float best = SquareDistanceXZ(Point(index), pos);
     const std::int32_t scanLimit = maxSearch < 0 ? n : limit;
-    const std::int64_t from = static_cast<std::int64_t>(index) - 5;
-    for (std::int64_t k = from; k < from + scanLimit + 5; ++k) {
-      const float d = SquareDistanceXZ(Point(k), pos);
-      if (d < best) {
-        best = d;
-        index = static_cast<std::int32_t>(k);
-        if (best < threshold) break;
+    const std::int64_t from = static_cast<std::int64_t>(index) - 5, end = from + scanLimit + 5;
+    // Point(k) over runs of the midline that do not wrap, read straight from the array.
+    for (std::int64_t k = from; k < end;) {
+      const Vec3* run = &Point(k);
+      const std::int64_t length = std::min<std::int64_t>(end - k, static_cast<std::int64_t>(midline.data() + midline.size() - run));
+      std::int64_t i = 0;
+      for (; i < length; ++i) {
+        const float d = SquareDistanceXZ(run[i], pos);
+        if (d < best) {
+          best = d;
+          index = static_cast<std::int32_t>(k + i);
+          if (best < threshold) break;
+        }
       }
+      if (i < length) break;
+      k += length;
     }
   }
   const float d = SquareDistanceXZ(Point(index), pos);

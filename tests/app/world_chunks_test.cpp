@@ -90,6 +90,42 @@ TEST(WorldChunksTest, PiecesTogetherHoldEveryTriangleOnceEachInItsOwnCell) {
   for (std::size_t s = 0; s < 2; ++s) EXPECT_EQ(triangles(joined, s), triangles(valid, s)) << "sub-mesh " << s;
 }
 
+// Pieces come by cell (x first, then z), each with its triangles in the mesh's order; the same
+// whether the cells form a small grid or lie too far apart for one.
+TEST(WorldChunksTest, PiecesComeInCellOrderWithTrianglesInMeshOrder) {
+  const float cell = 10;
+  for (const float spread : {1.0f, 1e6f}) {
+    MeshData m;
+    m.submeshes.resize(2);
+    using Placed = std::tuple<long, long, std::size_t, float>;  // cell x, cell z, sub-mesh, tag
+    std::vector<Placed> expected;
+    for (int i = 0; i < 40; ++i) {
+      // Cells visited out of order, negative ones included, several triangles per cell.
+      const long cx = (i * 7) % 5 - 2, cz = (i * 3) % 4 - 1;
+      const float x = (static_cast<float>(cx) * spread + 0.5f) * cell, z = (static_cast<float>(cz) + 0.5f) * cell;
+      const auto base = static_cast<std::uint32_t>(m.vertices.size());
+      const float tag = static_cast<float>(i) * 0.001f;  // told apart by height
+      for (Vec3 p : {Vec3{x - 1, tag, z - 1}, Vec3{x + 1, tag, z - 1}, Vec3{x, tag, z + 1}}) m.vertices.push_back(p);
+      const std::size_t sub = i % 3 == 0 ? 1 : 0;
+      m.submeshes[sub].insert(m.submeshes[sub].end(), {base, base + 1, base + 2});
+      expected.emplace_back(static_cast<long>(std::floor(x / cell)), cz, sub, tag);
+    }
+    // A piece lists its sub-meshes one after the other, each in the mesh's order.
+    std::stable_sort(expected.begin(), expected.end(), [](const Placed& a, const Placed& b) {
+      return std::tie(std::get<0>(a), std::get<1>(a), std::get<2>(a)) < std::tie(std::get<0>(b), std::get<1>(b), std::get<2>(b));
+    });
+    std::vector<Placed> got;
+    for (const MeshData& p : splitIntoCells(m, cell))
+      for (std::size_t s = 0; s < 2; ++s)
+        for (std::size_t i = 0; i + 2 < p.submeshes[s].size(); i += 3) {
+          const Vec3& top = p.vertices[p.submeshes[s][i + 2]];
+          got.emplace_back(static_cast<long>(std::floor(top.x / cell)), static_cast<long>(std::floor(top.z / cell)), s,
+                           top.y);
+        }
+    EXPECT_EQ(got, expected) << "spread " << spread;
+  }
+}
+
 TEST(WorldChunksTest, AppendKeepsAttributesOnlyWhereBothMeshesHaveThem) {
   MeshData a = strip(), b = strip();
   b.normals.clear();

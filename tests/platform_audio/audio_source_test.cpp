@@ -83,6 +83,22 @@ TEST(AudioClipTest, DecodesOggAndWavAndRefusesWhatIsNotSound) {
   }
 }
 
+TEST(AudioClipTest, SharedClipsLastUntilTheirFileChanges) {
+  TempDir dir;
+  writeSound(dir / "song.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 22050, 2);
+  auto first = AudioClip::loadShared(dir / "song.ogg", true);
+  EXPECT_EQ(AudioClip::loadShared(dir / "song.ogg", true), first);
+  EXPECT_NE(AudioClip::loadShared(dir / "song.ogg", false), first) << "a decoded clip is another kind";
+  // Rewritten with another length: the next request reads it again.
+  writeSound(dir / "song.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 11025, 2);
+  auto changed = AudioClip::loadShared(dir / "song.ogg", true);
+  EXPECT_NE(changed, first);
+  EXPECT_NEAR(changed->length(), 0.5f, 0.01f);
+  EXPECT_NEAR(first->length(), 1.0f, 0.01f) << "a clip in use keeps its facts";
+  std::filesystem::remove(dir / "song.ogg");
+  EXPECT_THROW(AudioClip::loadShared(dir / "song.ogg", true), Failure);
+}
+
 TEST_F(AudioSourceTest, OnTheNullBackEndPlaybackLastsTheClipLengthOverPitch) {
   ASSERT_FALSE(AudioDevice::isOpen());
   struct Case {

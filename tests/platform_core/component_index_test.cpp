@@ -31,6 +31,9 @@ class TaggedPart : public Part, public Tagged {
 
 class Other : public Component {};
 
+// The interface before the component: its offset differs from TaggedPart's.
+class TaggedFirst : public Tagged, public Component {};
+
 // Runs a hook every frame, to change the scene from inside the frame.
 class Hook : public Component {
  public:
@@ -57,6 +60,20 @@ class ComponentIndexTest : public ::testing::Test {
 };
 
 }  // namespace
+
+TEST_F(ComponentIndexTest, CrossCastsToInterfacesMatchDynamicCastOnEveryObject) {
+  // The answer is remembered per dynamic type; every object of that type must get its own pointer.
+  std::vector<Component*> parts;
+  for (int i = 0; i < 3; ++i) {
+    SceneObject* o = engine.createObject("O" + std::to_string(i));
+    parts.push_back(o->addComponent<TaggedPart>("t"));
+    parts.push_back(o->addComponent<TaggedFirst>());
+    parts.push_back(o->addComponent<Other>());
+  }
+  for (Component* c : parts) EXPECT_EQ(componentAs<Tagged>(c), dynamic_cast<Tagged*>(c));
+  EXPECT_NE(static_cast<void*>(componentAs<Tagged>(parts[0])), static_cast<void*>(parts[0]))
+      << "the interface sits behind the component here, so an offset is applied";
+}
 
 TEST_F(ComponentIndexTest, FindsInSceneOrderThroughBasesAndInterfaces) {
   SceneObject* a = engine.createObject("A");

@@ -71,6 +71,39 @@ TEST_F(UiTest, NestedCanvasOverridingSortingDrawsAndCatchesAboveItsSiblings) {
   EXPECT_EQ(heart->rectTransform()->size(), Vec2(200, 200)) << "a nested canvas keeps its own rectangle";
 }
 
+TEST_F(UiTest, DrawOrderFollowsEveryChangeOfTheTree) {
+  // The order is kept between frames: each change below must still reach it.
+  Canvas* cv = canvas();
+  Canvas* other = canvas(0, "Other");
+  Image* a = box("a", cv->transform(), {0, 0}, {200, 200});
+  Image* b = box("b", cv->transform(), {0, 0}, {200, 200});
+  auto names = [&] {
+    std::string s;
+    for (Graphic* g : Ui::drawOrder(engine())) s += g->object().name() + " ";
+    return s;
+  };
+  EXPECT_EQ(names(), "a b ");
+  a->transform().setAsLastSibling();
+  EXPECT_EQ(names(), "b a ");
+  b->transform().setParent(&other->transform(), false);
+  EXPECT_EQ(names(), "a b ");
+  Image* c = box("c", cv->transform(), {0, 0}, {200, 200});
+  EXPECT_EQ(names(), "a c b ");
+  other->sortOrder = -1;
+  EXPECT_EQ(names(), "b a c ");
+  engine().destroy(&c->object());
+  EXPECT_EQ(names(), "b a ");
+  auto* layer = a->object().addComponent<Canvas>();
+  layer->sortOrder = -2;
+  EXPECT_EQ(names(), "b a ") << "a nested canvas sorts only when it overrides sorting";
+  layer->overrideSorting = true;
+  EXPECT_EQ(names(), "a b ");
+  layer->setEnabled(false);
+  EXPECT_EQ(names(), "b a ");
+  other->object().setActive(false);
+  EXPECT_EQ(names(), "a ");
+}
+
 TEST_F(UiTest, CanvasGroupsBlockRaycastsAndMultiplyAlpha) {
   Canvas* cv = canvas();
   Image* under = box("under", cv->transform(), {0, 0}, {400, 400});

@@ -129,6 +129,10 @@ TEST_F(TrackInfoTest, LostCarScansFromTenBackAndWrapsPastTheEnd) {
   index = 14;
   EXPECT_TRUE(track.FindIndexOnRoad(index, track.midline[2] * 0.9f + track.midline[3] * 0.1f, 120));
   EXPECT_EQ(index, 1);
+  // The same scan off the road keeps the nearest point's index as counted past the end.
+  index = 14;
+  EXPECT_FALSE(track.FindIndexOnRoad(index, track.midline[2] * 1.5f, 120));
+  EXPECT_EQ(index, n + 2);
   // Far off everything: false, and no crash.
   index = 50;
   EXPECT_FALSE(track.FindIndexOnRoad(index, {0, 0, 0}, 120));

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <utility>
 
 #include "platform/audio/audio_device.hpp"
 #include "platform/core/failure.hpp"
@@ -45,6 +47,27 @@ std::shared_ptr<AudioClip> AudioClip::load(const std::filesystem::path& file, bo
   }
   sf_close(f);
   return clip;
+}
+
+namespace {
+struct SharedClip {
+  std::uintmax_t size = 0;
+  std::filesystem::file_time_type written;
+  std::shared_ptr<AudioClip> clip;
+};
+}  // namespace
+
+std::shared_ptr<AudioClip> AudioClip::loadShared(const std::filesystem::path& file, bool streamed) {
+  static std::map<std::pair<std::filesystem::path, bool>, SharedClip> clips;
+  std::error_code sizeError, timeError;
+  const std::uintmax_t size = std::filesystem::file_size(file, sizeError);
+  const auto written = std::filesystem::last_write_time(file, timeError);
+  // A file that cannot be looked at is not shared: load says why it cannot be read.
+  if (sizeError || timeError) return load(file, streamed);
+  SharedClip& shared = clips[{file, streamed}];
+  if (!shared.clip || shared.size != size || shared.written != written)
+    shared = SharedClip{size, written, load(file, streamed)};
+  return shared.clip;
 }
 
 std::shared_ptr<AudioClip> AudioClip::fromSamples(std::string name, const std::vector<float>& interleaved,

@@ -14,6 +14,10 @@ class AudioClip {
   // Decodes the file (or, streamed, reads its header). Throws Failure naming the file when it
   // cannot be opened or decoded.
   static std::shared_ptr<AudioClip> load(const std::filesystem::path& file, bool streamed = false);
+  // The same, shared: a file asked for again while its size and modification time are unchanged
+  // gives the clip already loaded (scene loads ask for the same music every time); a changed file
+  // loads anew. Holds one clip per file and kind.
+  static std::shared_ptr<AudioClip> loadShared(const std::filesystem::path& file, bool streamed = false);
   // A clip of interleaved samples in -1..1.
   static std::shared_ptr<AudioClip> fromSamples(std::string name, const std::vector<float>& interleaved, int channels,
                                                 int sampleRate);

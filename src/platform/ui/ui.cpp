@@ -124,6 +124,54 @@ LayoutState& lastLayout() {
   return state;
 }
 
+void computeDrawOrder(Engine& engine, std::vector<Graphic*>& out) {
+  static std::vector<Drawn> drawn;
+  drawn.clear();
+  std::size_t layers = 0;
+  for (Canvas* c : rootCanvases(engine)) {
+    if (!c->object().activeInHierarchy()) continue;
+    const std::size_t layer = layers++;
+    collect(c->transform(), drawn, c->sortOrder, layers, layer, true);
+  }
+  // Every key is distinct, so this gives the order a stable sort by layer sort order would.
+  std::sort(drawn.begin(), drawn.end(), [](const Drawn& a, const Drawn& b) {
+    if (a.sortOrder != b.sortOrder) return a.sortOrder < b.sortOrder;
+    return a.layer != b.layer ? a.layer < b.layer : a.sequence < b.sequence;
+  });
+  out.clear();
+  for (const Drawn& d : drawn) out.push_back(d.graphic);
+}
+
+// The canvas fields the draw order reads that are not behind setters.
+struct CanvasSorting {
+  const Canvas* canvas;
+  int sortOrder;
+  bool overrideSorting;
+  bool operator==(const CanvasSorting&) const = default;
+};
+
+void canvasSorting(const Engine& engine, std::vector<CanvasSorting>& out) {
+  static std::vector<Canvas*> live;
+  Canvas::live(engine, live);
+  out.clear();
+  for (const Canvas* c : live) out.push_back({c, c->sortOrder, c->overrideSorting});
+}
+
+// The last draw order and what it was worked out from: the hierarchy (objects, their order and
+// activity, their components and the components' enabled flags, all counted by
+// SceneObject::hierarchyVersion) and the live canvases' sorting fields. Most frames change neither.
+struct DrawOrderCache {
+  const Engine* engine = nullptr;
+  std::uint64_t hierarchy = 0;
+  std::vector<CanvasSorting> canvases;
+  std::vector<Graphic*> order;
+};
+
+DrawOrderCache& drawOrderCache() {
+  static DrawOrderCache cache;
+  return cache;
+}
+
 }  // namespace
 
 Canvas* Ui::createCanvas(Engine& engine, const std::string& name, Vec2 reference, float match, int sortOrder) {
@@ -205,21 +253,16 @@ std::vector<Graphic*> Ui::drawOrder(Engine& engine) {
 }
 
 void Ui::drawOrder(Engine& engine, std::vector<Graphic*>& out) {
-  static std::vector<Drawn> drawn;
-  drawn.clear();
-  std::size_t layers = 0;
-  for (Canvas* c : rootCanvases(engine)) {
-    if (!c->object().activeInHierarchy()) continue;
-    const std::size_t layer = layers++;
-    collect(c->transform(), drawn, c->sortOrder, layers, layer, true);
+  DrawOrderCache& cache = drawOrderCache();
+  static std::vector<CanvasSorting> sorting;
+  canvasSorting(engine, sorting);
+  if (cache.engine != &engine || cache.hierarchy != SceneObject::hierarchyVersion() || cache.canvases != sorting) {
+    cache.engine = &engine;
+    cache.hierarchy = SceneObject::hierarchyVersion();
+    cache.canvases.assign(sorting.begin(), sorting.end());
+    computeDrawOrder(engine, cache.order);
   }
-  // Every key is distinct, so this gives the order a stable sort by layer sort order would.
-  std::sort(drawn.begin(), drawn.end(), [](const Drawn& a, const Drawn& b) {
-    if (a.sortOrder != b.sortOrder) return a.sortOrder < b.sortOrder;
-    return a.layer != b.layer ? a.layer < b.layer : a.sequence < b.sequence;
-  });
-  out.clear();
-  for (const Drawn& d : drawn) out.push_back(d.graphic);
+  out.assign(cache.order.begin(), cache.order.end());
 }
 
 void Ui::buildMesh(Engine& engine, UiMesh& mesh) {
