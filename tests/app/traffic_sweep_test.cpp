@@ -15,15 +15,8 @@ using roadvex::platform::Physics;
 using roadvex::platform::RaycastHit;
 using roadvex::platform::SweepRequest;
 
-class TrafficSweepTest : public VehicleWorld {
- protected:
-  void SetUp() override {
-    VehicleWorld::SetUp();
-    roadvex::app::registerCarModels();
-  }
-};
-
-TEST_F(TrafficSweepTest, NoShippedCarSeesItselfAhead) {
+TEST_F(VehicleWorld, NoShippedCarSeesItselfAhead) {
+  roadvex::app::registerCarModels();
   struct Fleet { const char* settings; CarType type; std::vector<std::string> models; };
   const Fleet fleets[] = {{"vehicles/TrafficVehicle", CarType::NPC, roadvex::app::TrafficCarModelPaths()},
                           {"vehicles/EnemyVehicle", CarType::Enemy, {}}};
