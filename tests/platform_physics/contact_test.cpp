@@ -92,6 +92,52 @@ TEST_F(ContactTest, RestingContactStaysThenExits) {
   EXPECT_EQ(rec->enters.size(), 1u);
 }
 
+// A body at rest falls asleep where it lies: it stays exactly put and goes on touching what it
+// touches. Something arriving wakes it, and so does anything the game does to it.
+TEST_F(ContactTest, ABodyAtRestFallsAsleepKeepsItsContactsAndWakes) {
+  box(object("ground", {0, -0.5f, 0}), {40, 1, 40});
+  struct Case {
+    const char* name;
+    void (*act)(Body&);
+  } cases[] = {
+      {"velocity", [](Body& b) { b.setVelocity({0, 0, 2}); }},
+      {"force", [](Body& b) { b.addForce({0, 0, 500}); }},
+      {"impulse", [](Body& b) { b.addForce({0, 0, 2}, ForceMode::Impulse); }},
+      {"torque", [](Body& b) { b.addTorque({0, 50, 0}); }},
+      {"moved", [](Body& b) { b.transform().setPosition(b.transform().position() + Vec3{0, 0, 1}); }},
+      {"reached", nullptr},
+  };
+  std::vector<Body*> crates;
+  std::vector<Recorder*> recorders;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    crates.push_back(boxBody(cases[i].name, {3.0f * static_cast<float>(i), 0.5f, 0}));
+    crates.back()->setUseGravity(true);
+    recorders.push_back(crates.back()->object().addComponent<Recorder>());
+  }
+  steps(100);  // two seconds
+  std::vector<Vec3> rest;
+  for (Body* b : crates) {
+    ASSERT_TRUE(b->isSleeping()) << b->object().name();
+    rest.push_back(b->transform().position());
+  }
+  const std::size_t stays = recorders[0]->stays.size();
+  steps(10);
+  EXPECT_EQ(crates[0]->transform().position(), rest[0]) << "asleep, it stays exactly put";
+  EXPECT_EQ(recorders[0]->stays.size(), stays + 10) << "and goes on touching the ground";
+  EXPECT_TRUE(recorders[0]->exits.empty());
+
+  Body* ram = boxBody("ram", {3.0f * static_cast<float>(std::size(cases) - 1), 0.5f, -3});
+  ram->setVelocity({0, 0, 8});
+  for (std::size_t i = 0; i + 1 < std::size(cases); ++i) cases[i].act(*crates[i]);
+  steps(25);
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    const Transform& t = crates[i]->transform();
+    EXPECT_TRUE((t.position() - rest[i]).length() > 0.2f || Quat::angle(t.rotation(), Quat::identity()) > 5);
+  }
+  EXPECT_EQ(recorders.back()->enters.size(), 2u) << "the ground first, then the ram";
+}
+
 TEST_F(ContactTest, TriggerReportsEntryOnceToBothSides) {
   SceneObject* zone = object("zone", {0, 0, 5}, 9);
   BoxCollider* zoneCollider = box(zone, {4, 4, 2});

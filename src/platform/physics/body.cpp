@@ -21,9 +21,14 @@ Body::Body() : emptyShape_(std::make_unique<btEmptyShape>()) {
   rigid_ = std::make_unique<btRigidBody>(info);
   rigid_->setUserPointer(this);
   rigid_->setUserIndex(bullet::kBodyObject);
-  rigid_->setActivationState(DISABLE_DEACTIVATION);
   rigid_->setFlags(rigid_->getFlags() | BT_DISABLE_WORLD_GRAVITY);
-  rigid_->setSleepingThresholds(0, 0);
+  rigid_->setSleepingThresholds(kSleepSpeed, kSleepTurnRate);
+}
+
+bool Body::isSleeping() const { return !kinematic_ && rigid_->getActivationState() == ISLAND_SLEEPING; }
+
+void Body::wakeUp() {
+  if (!kinematic_) rigid_->activate(true);
 }
 
 Body::~Body() {
@@ -99,6 +104,7 @@ Vec3 Body::velocity() const { return fromBt(rigid_->getLinearVelocity()); }
 
 void Body::setVelocity(const Vec3& v) {
   if (kinematic_) return;
+  if (toBt(v) != rigid_->getLinearVelocity()) wakeUp();
   rigid_->setLinearVelocity(toBt(v));
 }
 
@@ -106,7 +112,9 @@ Vec3 Body::angularVelocity() const { return fromBt(rigid_->getAngularVelocity())
 
 void Body::setAngularVelocity(const Vec3& w) {
   if (kinematic_) return;
-  rigid_->setAngularVelocity(toBt(w) * rigid_->getAngularFactor());
+  const btVector3 value = toBt(w) * rigid_->getAngularFactor();
+  if (value != rigid_->getAngularVelocity()) wakeUp();
+  rigid_->setAngularVelocity(value);
 }
 
 Vec3 Body::pointVelocity(const Vec3& worldPoint) const {
@@ -185,6 +193,7 @@ void Body::moveRotation(const Quat& q) {
 
 void Body::addForce(const Vec3& v, ForceMode mode) {
   if (kinematic_) return;
+  if (v != Vec3{}) wakeUp();
   switch (mode) {
     case ForceMode::Force: pendingForce_ += v; break;
     case ForceMode::Acceleration: pendingAcceleration_ += v; break;
@@ -209,6 +218,7 @@ void Body::addForceAtPosition(const Vec3& v, const Vec3& worldPoint, ForceMode m
 void Body::addTorque(const Vec3& v, ForceMode mode) {
   if (kinematic_) return;
   if (mode == ForceMode::Impulse) ensureBuilt();
+  if (v != Vec3{}) wakeUp();
   switch (mode) {
     case ForceMode::Force: pendingTorque_ += v; break;
     case ForceMode::Acceleration: pendingAngularAcceleration_ += v; break;

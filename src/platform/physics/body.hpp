@@ -5,7 +5,11 @@
 //
 // Drag: every step, before forces act, velocity *= max(0, 1 − drag × step) (and likewise the
 // angular velocity with angularDrag): a body slows in proportion to its speed and the step.
-// Bodies never fall asleep.
+//
+// Sleep: a dynamic body that has barely moved (below kSleepSpeed and kSleepTurnRate) for two
+// seconds, with all it touches at rest too, falls asleep: it stays exactly where it is and costs
+// no contact tests against the static world. It wakes when something moving reaches it, when it
+// is moved, given a velocity, a force or a torque, or when its shape or kind changes.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -95,6 +99,11 @@ class Body : public Component {
   // Torque in world space. Impulse changes the angular velocity by inverse inertia × vector,
   // VelocityChange by the vector itself; Force and Acceleration act over the next step.
   void addTorque(const Vec3& vector, ForceMode mode = ForceMode::Force);
+
+  static constexpr float kSleepSpeed = 0.1f;     // m/s
+  static constexpr float kSleepTurnRate = 0.1f;  // rad/s
+  bool isSleeping() const;
+  void wakeUp();
 
   // Placement of the object through the body. setPosition / setRotation teleport at once;
   // movePosition / moveRotation move a kinematic body there during the next step (so it pushes

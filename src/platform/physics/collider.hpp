@@ -76,6 +76,7 @@ class Collider : public Component {
   Vec3 builtScale_{1, 1, 1};
   Vec3 ownPosition_;                   // last placement pushed to ownObject_
   Quat ownRotation_;
+  std::uint64_t ownPlacedFor_ = 0;     // the world's narrow phase it was last placed before
   std::uint64_t syncedPlacement_ = ~std::uint64_t{0};  // transform's placementVersion at the last sync
   Vec3 childPosition_;                 // last placement inside the body's compound
   Quat childRotation_;

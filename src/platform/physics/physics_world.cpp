@@ -89,14 +89,40 @@ struct PairFilter : btOverlapFilterCallback {
   }
 };
 
+// A pair at rest needs no narrow phase: a sleeping body, or a trigger riding on a sleeping body or
+// on a kinematic one that was not moved for this step, against another such or against a collider
+// of the static world. Nothing in it moved, so its contacts stay as they were.
+bool PhysicsWorld::restingPair(const btCollisionObject& o0, const btCollisionObject& o1) {
+  enum Motion { kFixed, kResting, kMoving };
+  auto motion = [](const btCollisionObject& o) {
+    if (o.getUserIndex() == bullet::kBodyObject) {
+      const auto* b = static_cast<const Body*>(o.getUserPointer());
+      return b->rigid_->isActive() || (b->world_ && b->world_->retestResting_) ? kMoving : kResting;
+    }
+    if (o.getUserIndex() != bullet::kColliderObject) return kMoving;
+    const auto* c = static_cast<const Collider*>(o.getUserPointer());
+    const Body* b = c->body_;
+    if (!b) return kFixed;
+    if (!c->world_ || c->world_->retestResting_) return kMoving;
+    if (b->kinematic_) return c->ownPlacedFor_ != c->world_->narrowPhases_ ? kResting : kMoving;
+    return b->rigid_->isActive() ? kMoving : kResting;
+  };
+  const Motion m0 = motion(o0), m1 = motion(o1);
+  return m0 != kMoving && m1 != kMoving && (m0 == kResting || m1 == kResting);
+}
+
 // Narrow phase of a broadphase pair. Two colliders of their own (one of them a trigger: nothing
 // else pairs them) that layers or an ignore entry keep apart are not tested at all: a resting
 // obstacle's trigger on the road's surface mesh costs nothing. Their contact algorithm is still
 // made when the pair first comes, as Bullet would, so the contact manifolds (and with them the
 // solver's order) stay the same.
+// Pairs at rest (above) are skipped.
 bool PhysicsWorld::preparePair(btBroadphasePair& pair, btCollisionDispatcher& dispatcher) {
-  Collider* c0 = asCollider(static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject));
-  Collider* c1 = asCollider(static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject));
+  const auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+  const auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+  if (restingPair(*o0, *o1)) return false;
+  Collider* c0 = asCollider(o0);
+  Collider* c1 = asCollider(o1);
   const bool apart = c0 && c1 && c0->world() && !c0->world()->canCollide(*c0, *c1);
   return ParallelDispatcher::prepareAsBullet(pair, dispatcher) && !apart;
 }
@@ -132,6 +158,7 @@ PhysicsWorld::PhysicsWorld(Engine& engine)
   gCompoundChildShapePairCallback = &childPairAllowed;
   gCompoundCompoundChildShapePairCallback = &childPairAllowed;
   gContactAddedCallback = &contactAdded;
+  gDeactivationTime = 0.5f;  // how long a body rests before it may sleep (Bullet's own: 2 s)
   std::fill(std::begin(layerMatrix_), std::end(layerMatrix_), kAllLayers);
   // Room for a busy level's contacts and ignored pairs, so that a new peak in play does not allocate.
   constexpr std::size_t kReservedPairs = 512;
@@ -165,6 +192,7 @@ void PhysicsWorld::setParallelNarrowPhase(bool on) { parallelNarrowPhase_ = on; 
 
 void PhysicsWorld::setLayerCollision(int a, int b, bool collide) {
   if (a < 0 || b < 0 || a >= kLayerCount || b >= kLayerCount) return;
+  pairRulesChanged_ = true;
   if (collide) {
     layerMatrix_[a] |= layerBit(b);
     layerMatrix_[b] |= layerBit(a);
@@ -192,6 +220,7 @@ void PhysicsWorld::ignoreCollision(Collider& a, Collider& b, bool ignore) {
   bool present = it != ignored_.end() && *it == key;
   if (ignore && !present) ignored_.insert(it, key);
   if (!ignore && present) ignored_.erase(it);
+  pairRulesChanged_ = true;
   if (ignore) {
     dropCachedContacts(a);
     dropCachedContacts(b);
@@ -288,6 +317,9 @@ void PhysicsWorld::applyPreStep(Body& b, float step) {
   btRigidBody& r = *b.rigid_;
   if (b.kinematic_) {
     b.stepStartVelocity_ = Vec3{};
+  } else if (!r.isActive()) {
+    // Asleep (anything that would move it woke it): at rest, no drag or gravity to apply.
+    b.stepStartVelocity_ = Vec3{};
   } else {
     r.updateInertiaTensor();
     Vec3 v = fromBt(r.getLinearVelocity());
@@ -324,11 +356,19 @@ void PhysicsWorld::writeBack(Body& b) {
 
 void PhysicsWorld::onPhysicsStep(float step) {
   syncTransforms();
+  // Layers or ignored pairs changed since the last step: what rests may meet something new, or
+  // have lost its contacts with them; every pair is tested once more and sleepers wake.
+  retestResting_ = pairRulesChanged_ || SceneObject::layerVersion() != testedLayers_;
+  pairRulesChanged_ = false;
+  testedLayers_ = SceneObject::layerVersion();
+  if (retestResting_)
+    for (Body* b : bodies_) b->wakeUp();
   for (Body* b : bodies_) applyPreStep(*b, step);
   QueryWorkers* lanes = queryWorkers();
   parts_->dispatcher.setWorkers(parallelNarrowPhase_ ? lanes : nullptr);
   parts_->solver.setWorkers(lanes, parts_->world.getSolverInfo());
   world_->stepSimulation(step, 0);
+  ++narrowPhases_;
   ++queryGeneration_;
   for (Body* b : bodies_) writeBack(*b);
   gatherPairs();

@@ -143,6 +143,7 @@ class PhysicsWorld : public EngineSystem {
   void syncOwnObject(Collider& collider);
 
   static bool preparePair(btBroadphasePair& pair, btCollisionDispatcher& dispatcher);
+  static bool restingPair(const btCollisionObject& o0, const btCollisionObject& o1);
   void applyPreStep(Body& body, float step);
   void writeBack(Body& body);
   void gatherPairs();
@@ -209,6 +210,10 @@ class PhysicsWorld : public EngineSystem {
   // Changes with everything in Bullet that a query sees (placements taken over, a step, the
   // trigger rule), so that a forecast can tell whether its answers still hold.
   std::uint64_t queryGeneration_ = 0;
+  std::uint64_t narrowPhases_ = 0;  // steps taken; the index of the next step's narrow phase
+  bool pairRulesChanged_ = false;   // layer matrix or ignored pairs, since the last step
+  std::uint64_t testedLayers_ = 0;  // the objects' layer version the last step ran with
+  bool retestResting_ = false;      // this step tests resting pairs too
   std::unique_ptr<Forecasts> forecasts_;
 };
 

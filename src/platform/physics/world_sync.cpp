@@ -68,6 +68,7 @@ void PhysicsWorld::attachCollider(Collider& c, Body* body) {
   object->setRestitution(c.bounciness_);
   c.ownPosition_ = c.shapePosition();
   c.ownRotation_ = c.shapeRotation();
+  c.ownPlacedFor_ = narrowPhases_;
   object->setWorldTransform(bullet::pose(c.ownPosition_, c.ownRotation_));
   object->setInterpolationWorldTransform(object->getWorldTransform());
   world_->addCollisionObject(object.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
@@ -160,7 +161,13 @@ void PhysicsWorld::rebuildBody(Body& b) {
   b.bodyPoseFromObject(objectPos, objectRot, pos, rot);
   b.rigid_->setWorldTransform(bullet::pose(pos, rot));
   b.rigid_->setInterpolationWorldTransform(b.rigid_->getWorldTransform());
-  b.rigid_->setActivationState(DISABLE_DEACTIVATION);
+  // Kinematic bodies are moved by code at any moment: they never sleep.
+  if (b.kinematic_) {
+    b.rigid_->forceActivationState(DISABLE_DEACTIVATION);
+  } else {
+    b.rigid_->forceActivationState(ACTIVE_TAG);
+    b.rigid_->setDeactivationTime(0);
+  }
   world_->addRigidBody(b.rigid_.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
   b.inWorld_ = true;
   b.compoundDirty_ = false;
@@ -188,6 +195,7 @@ void PhysicsWorld::syncBodyPlacement(Body& b) {
     b.rigid_->setWorldTransform(bullet::pose(pos, rot));
     b.rigid_->setInterpolationWorldTransform(b.rigid_->getWorldTransform());
     world_->updateSingleAabb(b.rigid_.get());
+    b.wakeUp();
   }
   b.writtenPosition_ = objectPos;
   b.writtenRotation_ = objectRot;
@@ -213,6 +221,7 @@ void PhysicsWorld::syncBodyPlacement(Body& b) {
   if (changed) {
     b.compound_->recalculateLocalAabb();
     world_->updateSingleAabb(b.rigid_.get());
+    b.wakeUp();
   }
 }
 
@@ -222,6 +231,7 @@ void PhysicsWorld::syncOwnObject(Collider& c) {
   if (p == c.ownPosition_ && q == c.ownRotation_) return;
   c.ownPosition_ = p;
   c.ownRotation_ = q;
+  c.ownPlacedFor_ = narrowPhases_;
   c.ownObject_->setWorldTransform(bullet::pose(p, q));
   c.ownObject_->setInterpolationWorldTransform(c.ownObject_->getWorldTransform());
   world_->updateSingleAabb(c.ownObject_.get());
