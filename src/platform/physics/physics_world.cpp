@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "platform/core/scene_object.hpp"
 #include "platform/physics/body.hpp"
@@ -115,16 +116,34 @@ bool PhysicsWorld::restingPair(const btCollisionObject& o0, const btCollisionObj
 // else pairs them) that layers or an ignore entry keep apart are not tested at all: a resting
 // obstacle's trigger on the road's surface mesh costs nothing. Their contact algorithm is still
 // made when the pair first comes, as Bullet would, so the contact manifolds (and with them the
-// solver's order) stay the same.
+// solver's order) stay the same. A body's compound meets a collider or another body only through
+// its children: when the rules keep every child apart from the other side (cars and the road's
+// surface mesh), its test would turn each child away and do nothing else, so it is not run.
 // Pairs at rest (above) are skipped.
 bool PhysicsWorld::preparePair(btBroadphasePair& pair, btCollisionDispatcher& dispatcher) {
   const auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
   const auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
   if (restingPair(*o0, *o1)) return false;
-  Collider* c0 = asCollider(o0);
-  Collider* c1 = asCollider(o1);
-  const bool apart = c0 && c1 && c0->world() && !c0->world()->canCollide(*c0, *c1);
-  return ParallelDispatcher::prepareAsBullet(pair, dispatcher) && !apart;
+  return ParallelDispatcher::prepareAsBullet(pair, dispatcher) && !keptApart(*o0, *o1);
+}
+
+bool PhysicsWorld::keptApart(const btCollisionObject& o0, const btCollisionObject& o1) {
+  // The colliders an object brings: its own collider, or the children of a body's compound.
+  auto parts = [](const btCollisionObject& o, Collider*& single) -> std::span<Collider* const> {
+    single = asCollider(&o);
+    if (single) return {&single, 1};
+    if (const Body* b = asBody(&o); b && b->compound_) return b->children_;
+    return {};
+  };
+  Collider* single0 = nullptr;
+  Collider* single1 = nullptr;
+  const std::span<Collider* const> a = parts(o0, single0), b = parts(o1, single1);
+  if (a.empty() || b.empty() || !a.front()->world()) return false;
+  const PhysicsWorld& world = *a.front()->world();
+  for (const Collider* x : a)
+    for (const Collider* y : b)
+      if (world.canCollide(*x, *y)) return false;
+  return true;
 }
 
 struct PhysicsWorldParts {
@@ -357,12 +376,11 @@ void PhysicsWorld::writeBack(Body& b) {
 void PhysicsWorld::onPhysicsStep(float step) {
   syncTransforms();
   // Layers or ignored pairs changed since the last step: what rests may meet something new, or
-  // have lost its contacts with them; every pair is tested once more and sleepers wake.
+  // have lost its contacts; every pair is tested once more (a sleeper stays asleep until
+  // something moving reaches it, as always).
   retestResting_ = pairRulesChanged_ || SceneObject::layerVersion() != testedLayers_;
   pairRulesChanged_ = false;
   testedLayers_ = SceneObject::layerVersion();
-  if (retestResting_)
-    for (Body* b : bodies_) b->wakeUp();
   for (Body* b : bodies_) applyPreStep(*b, step);
   QueryWorkers* lanes = queryWorkers();
   parts_->dispatcher.setWorkers(parallelNarrowPhase_ ? lanes : nullptr);

@@ -144,6 +144,7 @@ class PhysicsWorld : public EngineSystem {
 
   static bool preparePair(btBroadphasePair& pair, btCollisionDispatcher& dispatcher);
   static bool restingPair(const btCollisionObject& o0, const btCollisionObject& o1);
+  static bool keptApart(const btCollisionObject& o0, const btCollisionObject& o1);
   void applyPreStep(Body& body, float step);
   void writeBack(Body& body);
   void gatherPairs();
