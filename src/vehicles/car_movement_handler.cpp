@@ -9,6 +9,7 @@
 #include "platform/core/transform.hpp"
 #include "platform/physics/body.hpp"
 #include "ui/game_screen.hpp"
+#include "vehicles/yaw_only.hpp"
 
 namespace Kelvaro::Roadvex {
 
@@ -185,8 +186,7 @@ void CarMovementHandler::MoveCar() {
   if (_catchupSpeedBoost > 0.0f) _catchupSpeedBoost = std::max(0.0f, _catchupSpeedBoost - dt * _settings.catchupFallofSpeed);
   if (_speedDecrease > 0.0f) _speedDecrease = std::max(0.0f, _speedDecrease - dt * _settings.speedAcceleration);
 
-  const float yaw = _carTransform->localRotation().eulerAngles().y;
-  _carTransform->setLocalRotation(Quat::euler(0.0f, yaw, 0.0f));
+  KeepYawOnly(*_carTransform);
 }
 
 }  // namespace Kelvaro::Roadvex
