@@ -1,6 +1,9 @@
 #include "vehicles/yaw_only.hpp"
 
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "platform/core/transform.hpp"
 
@@ -38,6 +41,18 @@ Quat YawRotation(float yawDegrees) {
   return (Quat{0.0f * s, 1.0f * s, 0.0f * s, c} * noTurn) * noTurn;
 }
 
-void KeepYawOnly(roadvex::platform::Transform& t) { t.setLocalRotation(YawRotation(EulerYaw(t.localRotation()))); }
+void KeepYawOnly(roadvex::platform::Transform& t) {
+  const Quat current = t.localRotation();
+  const Quat level = YawRotation(EulerYaw(current));
+  // Often the rotation is level already (the setter stores it normalized): writing it
+  // again would mark the object and its whole subtree as moved, and the next reads of their world
+  // placements would compute them anew for nothing.
+  const Quat stored = level.normalized();
+  const auto bits = [](const Quat& q) {
+    return std::array{std::bit_cast<std::uint32_t>(q.x), std::bit_cast<std::uint32_t>(q.y),
+                      std::bit_cast<std::uint32_t>(q.z), std::bit_cast<std::uint32_t>(q.w)};
+  };
+  if (bits(stored) != bits(current)) t.setLocalRotation(level);
+}
 
 }  // namespace Kelvaro::Roadvex

@@ -15,7 +15,8 @@ namespace Kelvaro::Roadvex {
 float EulerYaw(const roadvex::platform::Quat& q);
 // Equal to Quat::euler(0, yawDegrees, 0).
 roadvex::platform::Quat YawRotation(float yawDegrees);
-// Keeps only the yaw of the transform's local rotation (pitch and roll set to zero).
+// Keeps only the yaw of the transform's local rotation (pitch and roll set to zero); a rotation that is
+// level already is not written again, so the transform is not marked as moved.
 void KeepYawOnly(roadvex::platform::Transform& t);
 
 }  // namespace Kelvaro::Roadvex

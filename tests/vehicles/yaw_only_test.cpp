@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core/engine.hpp"
+#include "platform/core/scene_object.hpp"
+#include "platform/core/transform.hpp"
+
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -60,6 +64,29 @@ TEST(YawOnlyTest, YawRotationIsEulerWithZeroPitchAndRoll) {
     SCOPED_TRACE(a);
     ExpectSameBits(YawRotation(a), Quat::euler(0.0f, a, 0.0f));
   }
+}
+
+TEST(YawOnlyTest, KeepYawOnlyLevelsATiltAndLeavesALevelRotationUnwritten) {
+  roadvex::platform::Engine engine;
+  roadvex::platform::Transform& t = engine.createObject("Car")->transform();
+  t.setLocalRotation(Quat::euler(10.0f, 70.0f, -5.0f));
+  const Quat tilted = t.localRotation();
+  std::uint64_t version = t.placementVersion();
+  Kelvaro::Roadvex::KeepYawOnly(t);
+  EXPECT_GT(t.placementVersion(), version);
+  ExpectSameBits(t.localRotation(), Quat::euler(0.0f, tilted.eulerAngles().y, 0.0f).normalized());
+  // A level rotation whose conversion gives its own bits back is not written again.
+  t.setLocalRotation(Quat::identity());
+  version = t.placementVersion();
+  Kelvaro::Roadvex::KeepYawOnly(t);
+  EXPECT_EQ(t.placementVersion(), version);
+  ExpectSameBits(t.localRotation(), Quat::identity());
+  // A zero of the other sign is a different rotation to the bit: it is written.
+  t.setLocalRotation(Quat{-0.0f, 0.0f, 0.0f, 1.0f});
+  version = t.placementVersion();
+  Kelvaro::Roadvex::KeepYawOnly(t);
+  EXPECT_GT(t.placementVersion(), version);
+  ExpectSameBits(t.localRotation(), Quat::euler(0.0f, 0.0f, 0.0f).normalized());
 }
 
 }  // namespace
