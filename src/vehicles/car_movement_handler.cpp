@@ -9,7 +9,6 @@
 #include "platform/core/transform.hpp"
 #include "platform/physics/body.hpp"
 #include "ui/game_screen.hpp"
-#include "vehicles/yaw_only.hpp"
 
 namespace Kelvaro::Roadvex {
 
@@ -186,7 +185,7 @@ void CarMovementHandler::MoveCar() {
   if (_catchupSpeedBoost > 0.0f) _catchupSpeedBoost = std::max(0.0f, _catchupSpeedBoost - dt * _settings.catchupFallofSpeed);
   if (_speedDecrease > 0.0f) _speedDecrease = std::max(0.0f, _speedDecrease - dt * _settings.speedAcceleration);
 
-  KeepYawOnly(*_carTransform);
+  _yawKeeper.Apply(*_carTransform);
 }
 
 }  // namespace Kelvaro::Roadvex

@@ -9,7 +9,6 @@
 #include "platform/core/transform.hpp"
 #include "platform/physics/body.hpp"
 #include "track/track_info.hpp"
-#include "vehicles/yaw_only.hpp"
 
 namespace Kelvaro::Roadvex {
 
@@ -46,7 +45,7 @@ void CarRotationHandler::Tick() {
   const Vec3 v = body->velocity();
   const Vec3 dir = Unit3(v);
   if (Vec3::dot(dir, Vec3::up()) > 0.2f) {
-    KeepYawOnly(body->transform());
+    _bodyYaw.Apply(body->transform());
   } else {
     if (v.length() <= 0.1f) return;
     if (std::fabs(_steerInput) > 0.3f) _overSteerFactor = 1.0f;
@@ -57,7 +56,7 @@ void CarRotationHandler::Tick() {
         Quat::slerp(_rotationPivot->rotation(), target, std::min(1.0f, dt * _settings.rotationSpeed)));
     _overSteerFactor = std::max(0.0f, _overSteerFactor - dt * _settings.oversteerRecoverySpeed);
   }
-  KeepYawOnly(*_rotationPivot);
+  _pivotYaw.Apply(*_rotationPivot);
 }
 
 }  // namespace Kelvaro::Roadvex

@@ -41,18 +41,26 @@ Quat YawRotation(float yawDegrees) {
   return (Quat{0.0f * s, 1.0f * s, 0.0f * s, c} * noTurn) * noTurn;
 }
 
-void KeepYawOnly(roadvex::platform::Transform& t) {
+namespace {
+std::array<std::uint32_t, 4> Bits(const Quat& q) {
+  return {std::bit_cast<std::uint32_t>(q.x), std::bit_cast<std::uint32_t>(q.y), std::bit_cast<std::uint32_t>(q.z),
+          std::bit_cast<std::uint32_t>(q.w)};
+}
+}  // namespace
+
+void YawKeeper::Apply(roadvex::platform::Transform& t) {
   const Quat current = t.localRotation();
-  const Quat level = YawRotation(EulerYaw(current));
-  // Often the rotation is level already (the setter stores it normalized): writing it
-  // again would mark the object and its whole subtree as moved, and the next reads of their world
-  // placements would compute them anew for nothing.
-  const Quat stored = level.normalized();
-  const auto bits = [](const Quat& q) {
-    return std::array{std::bit_cast<std::uint32_t>(q.x), std::bit_cast<std::uint32_t>(q.y),
-                      std::bit_cast<std::uint32_t>(q.z), std::bit_cast<std::uint32_t>(q.w)};
-  };
-  if (bits(stored) != bits(current)) t.setLocalRotation(level);
+  // The conversion depends on the rotation's bits alone: the same rotation as last time gets the
+  // same answer without it.
+  if (!_known || Bits(current) != Bits(_seen)) {
+    _seen = current;
+    _level = YawRotation(EulerYaw(current));
+    _stored = _level.normalized();  // what the setter would store
+    _known = true;
+  }
+  // Often the rotation is level already: writing it again would mark the object and its whole
+  // subtree as moved, and the next reads of their world placements would compute them anew.
+  if (Bits(_stored) != Bits(current)) t.setLocalRotation(_level);
 }
 
 }  // namespace Kelvaro::Roadvex

@@ -15,8 +15,17 @@ namespace Kelvaro::Roadvex {
 float EulerYaw(const roadvex::platform::Quat& q);
 // Equal to Quat::euler(0, yawDegrees, 0).
 roadvex::platform::Quat YawRotation(float yawDegrees);
-// Keeps only the yaw of the transform's local rotation (pitch and roll set to zero); a rotation that is
-// level already is not written again, so the transform is not marked as moved.
-void KeepYawOnly(roadvex::platform::Transform& t);
+// Keeps only the yaw of a transform's local rotation (pitch and roll set to zero), call after call:
+// a rotation that is level already is not written again (the transform is not marked as moved),
+// and the answer for the last rotation seen is kept, since a driving car's rotation often comes back
+// unchanged.
+class YawKeeper {
+ public:
+  void Apply(roadvex::platform::Transform& t);
+
+ private:
+  bool _known = false;
+  roadvex::platform::Quat _seen, _level, _stored;
+};
 
 }  // namespace Kelvaro::Roadvex

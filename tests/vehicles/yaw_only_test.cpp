@@ -66,27 +66,44 @@ TEST(YawOnlyTest, YawRotationIsEulerWithZeroPitchAndRoll) {
   }
 }
 
-TEST(YawOnlyTest, KeepYawOnlyLevelsATiltAndLeavesALevelRotationUnwritten) {
+TEST(YawOnlyTest, YawKeeperLevelsATiltAndLeavesALevelRotationUnwritten) {
   roadvex::platform::Engine engine;
+  Kelvaro::Roadvex::YawKeeper keeper;
   roadvex::platform::Transform& t = engine.createObject("Car")->transform();
   t.setLocalRotation(Quat::euler(10.0f, 70.0f, -5.0f));
   const Quat tilted = t.localRotation();
   std::uint64_t version = t.placementVersion();
-  Kelvaro::Roadvex::KeepYawOnly(t);
+  keeper.Apply(t);
   EXPECT_GT(t.placementVersion(), version);
   ExpectSameBits(t.localRotation(), Quat::euler(0.0f, tilted.eulerAngles().y, 0.0f).normalized());
   // A level rotation whose conversion gives its own bits back is not written again.
   t.setLocalRotation(Quat::identity());
   version = t.placementVersion();
-  Kelvaro::Roadvex::KeepYawOnly(t);
+  keeper.Apply(t);
   EXPECT_EQ(t.placementVersion(), version);
   ExpectSameBits(t.localRotation(), Quat::identity());
   // A zero of the other sign is a different rotation to the bit: it is written.
   t.setLocalRotation(Quat{-0.0f, 0.0f, 0.0f, 1.0f});
   version = t.placementVersion();
-  Kelvaro::Roadvex::KeepYawOnly(t);
+  keeper.Apply(t);
   EXPECT_GT(t.placementVersion(), version);
   ExpectSameBits(t.localRotation(), Quat::euler(0.0f, 0.0f, 0.0f).normalized());
+}
+
+TEST(YawOnlyTest, YawKeeperAnswersEachNewRotationAfresh) {
+  // One keeper serves a transform step after step: a rotation seen before gets the answer it got
+  // then, and any other rotation, however close, its own.
+  roadvex::platform::Engine engine;
+  roadvex::platform::Transform& t = engine.createObject("Car")->transform();
+  Kelvaro::Roadvex::YawKeeper keeper;
+  const Quat rotations[] = {Quat::euler(3.0f, 40.0f, 1.0f), Quat::euler(3.0f, 40.0f, 1.0f), Quat::euler(3.0f, 40.0001f, 1.0f),
+                            Quat::euler(-8.0f, 200.0f, 0.0f), Quat::euler(3.0f, 40.0f, 1.0f)};
+  for (const Quat& q : rotations) {
+    t.setLocalRotation(q);
+    const Quat set = t.localRotation();
+    keeper.Apply(t);
+    ExpectSameBits(t.localRotation(), Quat::euler(0.0f, set.eulerAngles().y, 0.0f).normalized());
+  }
 }
 
 }  // namespace
