@@ -81,8 +81,8 @@ inline __m128 SquareDistancesXZ(const Vec3* p, __m128 px, __m128 pz) {
 #endif
 
 // One run of the off-road scan: lowers `best` to each nearer point in turn (`at` its offset) and
-// stops at the first such point inside the road (true). Four points at a time are first compared
-// with `best` as it stands: `best` only falls, so four points none of which is below it hold nothing
+// stops at the first such point inside the road (true). Eight points at a time are first compared
+// with `best` as it stands: `best` only falls, so eight points none of which is below it hold nothing
 // that the point-by-point walk would take.
 bool ScanRun(const Vec3* run, std::int64_t length, const Vec3& pos, float threshold, float& best, std::int64_t& at) {
   auto take = [&](float d, std::int64_t i) {
@@ -94,13 +94,16 @@ bool ScanRun(const Vec3* run, std::int64_t length, const Vec3& pos, float thresh
   std::int64_t i = 0;
 #if defined(__SSE2__)
   const __m128 px = _mm_set1_ps(pos.x), pz = _mm_set1_ps(pos.z);
-  for (; i + 4 <= length; i += 4) {
-    const __m128 d = SquareDistancesXZ(run + i, px, pz);
-    if (_mm_movemask_ps(_mm_cmplt_ps(d, _mm_set1_ps(best))) == 0) continue;
-    alignas(16) float ds[4];
-    _mm_store_ps(ds, d);
-    for (std::int64_t j = 0; j < 4; ++j)
+  __m128 bestv = _mm_set1_ps(best);
+  for (; i + 8 <= length; i += 8) {
+    const __m128 d0 = SquareDistancesXZ(run + i, px, pz), d1 = SquareDistancesXZ(run + i + 4, px, pz);
+    if (_mm_movemask_ps(_mm_or_ps(_mm_cmplt_ps(d0, bestv), _mm_cmplt_ps(d1, bestv))) == 0) continue;
+    alignas(16) float ds[8];
+    _mm_store_ps(ds, d0);
+    _mm_store_ps(ds + 4, d1);
+    for (std::int64_t j = 0; j < 8; ++j)
       if (take(ds[j], i + j)) return true;
+    bestv = _mm_set1_ps(best);
   }
 #endif
   for (; i < length; ++i)
