@@ -64,11 +64,11 @@ const CarAutoSteering::Lanes& CarAutoSteering::CurrentLanes() {
   const Vec3 forward = _carTransform->forward();
   const Vec3 right = _carTransform->right();
   const Vec3 pos = _carTransform->position();
+  const std::array<Vec3, kLanes> origins = {pos - right * _settings.raySpacing, pos, pos + right * _settings.raySpacing};
   _lanes.forward = forward;
   _lanes.position = pos;
-  _lanes.origins = {pos - right * _settings.raySpacing, pos, pos + right * _settings.raySpacing};
   for (std::size_t lane = 0; lane < _lanes.starts.size(); ++lane)
-    _lanes.starts[lane] = _lanes.origins[lane] + forward * _settings.rayOriginOffset;
+    _lanes.starts[lane] = origins[lane] + forward * _settings.rayOriginOffset;
   _lanesKnown = true;
   _lanesPlacement = placement;
   return _lanes;

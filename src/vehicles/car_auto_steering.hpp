@@ -82,7 +82,7 @@ class CarAutoSteering
   // Where the lanes' sweeps start (beside the car, then ahead of it) and the car's placement they
   // come from.
   struct Lanes {
-    std::array<Vec3, kLanes> origins, starts;
+    std::array<Vec3, kLanes> starts;
     Vec3 forward, position;
   };
   // The lanes from the car's placement now: worked out once per placement (the forecast and the
