@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+
 #include "physics_fixture.hpp"
 
 namespace roadvex::platform::testing_physics {
@@ -156,6 +159,60 @@ TEST_F(BodyTest, TransformMovesTeleportTheBodyKeepingVelocity) {
   b->setPosition({0, 5, 0});
   expectNear(b->position(), {0, 5, 0});
   expectNear(b->velocity(), {1, 0, 0});
+}
+
+// A collider's pose in its body comes from the local placements in between: near the origin it
+// is the world round trip's answer, and far away and turned it is still the same to the bit.
+TEST_F(BodyTest, AShapePoseInItsBodyIsTheSameWhereverTheBodyIs) {
+  SceneObject* car = object("car", {});
+  car->transform().setLocalScale({1.5f, 1.5f, 1.5f});
+  SceneObject* model = engine->createObject("model", &car->transform());
+  model->transform().setLocalPosition({0.5f, 0.25f, 2});
+  model->transform().setLocalRotation(Quat::euler({0, 30, 0}));
+  model->transform().setLocalScale({2, 1, 1});
+  SceneObject* part = engine->createObject("part", &model->transform());
+  part->transform().setLocalRotation(Quat::euler({10, 0, 0}));
+  BoxCollider* c = box(part);
+  c->setCenter({0.1f, 0.2f, 0.3f});
+
+  Vec3 pos;
+  Quat rot;
+  c->shapePoseIn(car->transform(), pos, rot);
+  expectNear(pos, car->transform().rotation().inverse() * (c->shapePosition() - car->transform().position()), 1e-5f);
+  EXPECT_GT(std::fabs(Quat::dot(rot, car->transform().rotation().inverse() * c->shapeRotation())), 1 - 1e-6f);
+
+  car->transform().setPositionAndRotation({12345.6f, 78.9f, -4321.0f}, Quat::euler({3, 71, -5}));
+  Vec3 farPos;
+  Quat farRot;
+  c->shapePoseIn(car->transform(), farPos, farRot);
+  EXPECT_EQ(farPos, pos);
+  EXPECT_EQ(farRot, rot);
+}
+
+// The step writes a body's pose to its object only when the pose changed or the object was moved
+// since: a body at rest leaves its object (and whatever caches its placement) untouched.
+TEST_F(BodyTest, ABodyAtRestLeavesItsObjectUntouched) {
+  Body* resting = boxBody("resting", {3, 0, 0});
+  Body* moving = boxBody("moving", {-3, 0, 0});
+  moving->setVelocity({1, 0, 0});
+  steps(2);
+  const Transform& still = resting->transform();
+  const std::uint64_t version = still.placementVersion();
+  std::uint64_t movingVersion = moving->transform().placementVersion();
+  for (int i = 0; i < 5; ++i) {
+    steps(1);
+    EXPECT_EQ(still.placementVersion(), version);
+    EXPECT_GT(moving->transform().placementVersion(), movingVersion);
+    movingVersion = moving->transform().placementVersion();
+  }
+  // Moved by the game, it is where the game put it, after the step too.
+  resting->transform().setPosition({10, 0, 0});
+  steps(1);
+  expectNear(resting->transform().position(), {10, 0, 0});
+  expectNear(resting->position(), {10, 0, 0});
+  resting->setVelocity({0, 1, 0});
+  steps(1);
+  expectNear(resting->transform().position(), {10, 0.02f, 0});
 }
 
 }  // namespace

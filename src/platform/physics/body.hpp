@@ -6,6 +6,7 @@
 // Drag: every step, before forces act, velocity *= max(0, 1 − drag × step) (and likewise the
 // angular velocity with angularDrag): a body slows in proportion to its speed and the step.
 // Bodies never fall asleep.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -134,6 +135,10 @@ class Body : public Component {
   bool hasWritten_ = false;
   Vec3 writtenPosition_;
   Quat writtenRotation_;
+  // Bullet's pose last written to the object, and the object's placement version right after.
+  std::array<float, 12> writtenPose_{};
+  std::uint64_t writtenPlacement_ = kNoPlacement;
+  static constexpr std::uint64_t kNoPlacement = ~std::uint64_t{0};
   bool hasMoveTarget_ = false;
   Vec3 movePosition_;
   Quat moveRotation_;

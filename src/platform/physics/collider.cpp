@@ -49,6 +49,25 @@ SceneObject& Collider::ownerObject() const {
 Vec3 Collider::shapePosition() const { return transform().transformPoint(center_); }
 Quat Collider::shapeRotation() const { return transform().rotation(); }
 
+void Collider::shapePoseIn(const Transform& object, Vec3& position, Quat& rotation) const {
+  Vec3 p = center_;
+  Quat r;
+  const Transform* t = &transform();
+  for (; t && t != &object; t = t->parent()) {
+    p = t->localRotation() * Vec3::scale(p, t->localScale()) + t->localPosition();
+    r = t->localRotation() * r;
+  }
+  if (t) {
+    position = Vec3::scale(p, object.lossyScale());
+    rotation = r.normalized();
+    return;
+  }
+  // Not below the object: through world placements.
+  const Quat objectRotInv = object.rotation().normalized().inverse();
+  position = objectRotInv * (shapePosition() - object.position());
+  rotation = (objectRotInv * shapeRotation()).normalized();
+}
+
 Vec3 Collider::closestPoint(const Vec3& point) const {
   Vec3 origin = shapePosition();
   Quat rot = shapeRotation();

@@ -44,6 +44,10 @@ class Collider : public Component {
   // World placement of the shape: position (center applied) and rotation.
   Vec3 shapePosition() const;
   Quat shapeRotation() const;
+  // Placement of the shape in the unscaled frame of `object` (itself or an ancestor), composed
+  // from the local placements between the two: exactly the same while they are, wherever the
+  // object is and however it is turned.
+  void shapePoseIn(const Transform& object, Vec3& position, Quat& rotation) const;
 
  protected:
   void onEnable() override;

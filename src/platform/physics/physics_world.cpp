@@ -306,14 +306,20 @@ void PhysicsWorld::applyPreStep(Body& b, float step) {
 
 void PhysicsWorld::writeBack(Body& b) {
   if (b.kinematic_ && !b.hasMoveTarget_) return;
+  b.hasMoveTarget_ = false;
   const btTransform& t = b.rigid_->getWorldTransform();
+  // A body the step left where it was last written, on an object nothing has moved since, is
+  // placed already: writing the same pose again would only mark its subtree as moved.
+  const bullet::PoseValues pose = bullet::poseValues(t);
+  if (b.hasWritten_ && pose == b.writtenPose_ && b.transform().placementVersion() == b.writtenPlacement_) return;
   Quat rot = fromBt(t.getRotation()).normalized();
   Vec3 pos = fromBt(t.getOrigin()) - rot * b.centerOfMass_;
   b.transform().setPositionAndRotation(pos, rot);
   b.writtenPosition_ = b.transform().position();
   b.writtenRotation_ = b.transform().rotation();
   b.hasWritten_ = true;
-  b.hasMoveTarget_ = false;
+  b.writtenPose_ = pose;
+  b.writtenPlacement_ = b.transform().placementVersion();
 }
 
 void PhysicsWorld::onPhysicsStep(float step) {

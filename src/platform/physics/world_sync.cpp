@@ -76,12 +76,6 @@ void PhysicsWorld::attachCollider(Collider& c, Body* body) {
 
 namespace {
 
-// Placement of a collider's shape relative to its body's object (unscaled frame).
-void relativePose(const Collider& c, const Vec3& objectPos, const Quat& objectRotInv, Vec3& pos, Quat& rot) {
-  pos = objectRotInv * (c.shapePosition() - objectPos);
-  rot = (objectRotInv * c.shapeRotation()).normalized();
-}
-
 float boundsVolume(const btCollisionShape& shape, Vec3& localCenter) {
   btVector3 mn, mx;
   shape.getAabb(btTransform::getIdentity(), mn, mx);
@@ -97,7 +91,6 @@ void PhysicsWorld::rebuildBody(Body& b) {
   b.inWorld_ = false;
   const Vec3 objectPos = b.transform().position();
   const Quat objectRot = b.transform().rotation().normalized();
-  const Quat objectRotInv = objectRot.inverse();
 
   struct Part {
     Collider* c;
@@ -112,7 +105,7 @@ void PhysicsWorld::rebuildBody(Body& b) {
   float totalVolume = 0;
   for (Collider* c : b.children_) {
     Part p{c, {}, {}, {}, 0};
-    relativePose(*c, objectPos, objectRotInv, p.pos, p.rot);
+    c->shapePoseIn(b.transform(), p.pos, p.rot);
     Vec3 shapeCenter;
     p.volume = boundsVolume(*c->shape_, shapeCenter);
     p.center = p.pos + p.rot * shapeCenter;
@@ -174,6 +167,7 @@ void PhysicsWorld::rebuildBody(Body& b) {
   b.writtenPosition_ = objectPos;
   b.writtenRotation_ = b.transform().rotation();
   b.hasWritten_ = true;
+  b.writtenPlacement_ = Body::kNoPlacement;  // the centre of mass may have moved
 }
 
 void PhysicsWorld::syncBodyPlacement(Body& b) {
@@ -201,12 +195,11 @@ void PhysicsWorld::syncBodyPlacement(Body& b) {
 
   // Colliders that moved inside the body (a turning child) follow in the compound.
   if (!b.compound_) return;
-  const Quat objectRotInv = objectRot.normalized().inverse();
   bool changed = false;
   for (Collider* c : b.children_) {
     Vec3 pos;
     Quat rot;
-    relativePose(*c, objectPos, objectRotInv, pos, rot);
+    c->shapePoseIn(b.transform(), pos, rot);
     if ((pos - c->childPosition_).sqrLength() < 1e-12f && std::fabs(Quat::dot(rot, c->childRotation_)) > 1 - 1e-7f)
       continue;
     c->childPosition_ = pos;
