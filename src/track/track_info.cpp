@@ -5,6 +5,10 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "track/vialith_controller.hpp"
 
 namespace Kelvaro::Roadvex {
@@ -62,6 +66,52 @@ void TrackInfo::CheckMidline(std::vector<Vec3>& aRoad) {
   aRoad.resize(kept);
 }
 
+namespace {
+// Squared ground distances of four consecutive points to `pos`, computed as SquareDistanceXZ does.
+#if defined(__SSE2__)
+static_assert(sizeof(Vec3) == 3 * sizeof(float));
+inline __m128 SquareDistancesXZ(const Vec3* p, __m128 px, __m128 pz) {
+  const float* f = &p->x;
+  const __m128 a = _mm_loadu_ps(f), b = _mm_loadu_ps(f + 4), c = _mm_loadu_ps(f + 8);  // x0 y0 z0 x1 | y1 z1 x2 y2 | z2 x3 y3 z3
+  const __m128 xs = _mm_shuffle_ps(a, _mm_shuffle_ps(b, c, _MM_SHUFFLE(1, 1, 2, 2)), _MM_SHUFFLE(2, 0, 3, 0));
+  const __m128 zs = _mm_shuffle_ps(_mm_shuffle_ps(a, b, _MM_SHUFFLE(1, 1, 2, 2)), c, _MM_SHUFFLE(3, 0, 2, 0));
+  const __m128 dx = _mm_sub_ps(xs, px), dz = _mm_sub_ps(zs, pz);
+  return _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dz, dz));
+}
+#endif
+
+// One run of the off-road scan: lowers `best` to each nearer point in turn (`at` its offset) and
+// stops at the first such point inside the road (true). Eight points at a time are first compared
+// with `best` as it stands: `best` only falls, so eight points none of which is below it hold nothing
+// that the point-by-point walk would take.
+bool ScanRun(const Vec3* run, std::int64_t length, const Vec3& pos, float threshold, float& best, std::int64_t& at) {
+  auto take = [&](float d, std::int64_t i) {
+    if (!(d < best)) return false;
+    best = d;
+    at = i;
+    return best < threshold;
+  };
+  std::int64_t i = 0;
+#if defined(__SSE2__)
+  const __m128 px = _mm_set1_ps(pos.x), pz = _mm_set1_ps(pos.z);
+  __m128 bestv = _mm_set1_ps(best);
+  for (; i + 8 <= length; i += 8) {
+    const __m128 d0 = SquareDistancesXZ(run + i, px, pz), d1 = SquareDistancesXZ(run + i + 4, px, pz);
+    if (_mm_movemask_ps(_mm_or_ps(_mm_cmplt_ps(d0, bestv), _mm_cmplt_ps(d1, bestv))) == 0) continue;
+    alignas(16) float ds[8];
+    _mm_store_ps(ds, d0);
+    _mm_store_ps(ds + 4, d1);
+    for (std::int64_t j = 0; j < 8; ++j)
+      if (take(ds[j], i + j)) return true;
+    bestv = _mm_set1_ps(best);
+  }
+#endif
+  for (; i < length; ++i)
+    if (take(SquareDistanceXZ(run[i], pos), i)) return true;
+  return false;
+}
+}  // namespace
+
 const Vec3& TrackInfo::WrappedPoint(std::int64_t i) const {
   const auto n = static_cast<std::int64_t>(midline.size());
   if (i < 0 || n == 0) throw std::out_of_range("midline index " + std::to_string(i) + " is out of range");
@@ -92,16 +142,10 @@ bool TrackInfo::FindIndexOnRoad(std::int32_t& index, const Vec3& pos, std::int32
     for (std::int64_t k = from; k < end;) {
       const Vec3* run = &Point(k);
       const std::int64_t length = std::min<std::int64_t>(end - k, static_cast<std::int64_t>(midline.data() + midline.size() - run));
-      std::int64_t i = 0;
-      for (; i < length; ++i) {
-        const float d = SquareDistanceXZ(run[i], pos);
-        if (d < best) {
-          best = d;
-          index = static_cast<std::int32_t>(k + i);
-          if (best < threshold) break;
-        }
-      }
-      if (i < length) break;
+      std::int64_t at = -1;
+      const bool stopped = ScanRun(run, length, pos, threshold, best, at);
+      if (at >= 0) index = static_cast<std::int32_t>(k + at);
+      if (stopped) break;
       k += length;
     }
   }

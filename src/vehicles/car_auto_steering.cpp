@@ -28,6 +28,7 @@ void CarAutoSteering::InjectProperty(std::shared_ptr<CarEvents> carEvents, std::
   _settings = settings;
   _randomSteeringDelay = EngineRandom::range(_settings.minRandomSteeringDelay, _settings.maxRandomSteeringDelay);
   _boxHalfExtents = Vec3{_settings.raySpacing, _settings.raySpacing, _settings.raySpacing};
+  _lanesKnown = false;
   _isActive = true;
   _carEvents->Subscribe<&CarAutoSteering::ObjectiveFinished>(this);
   _carEvents->Subscribe<&CarAutoSteering::InitMidlineIndex>(this);
@@ -57,23 +58,30 @@ void CarAutoSteering::CheckMidline() {
   _roadForward = _foundRoad ? _trackInfo->GetRoadForward(_currentMidlineIndex, pos, 12.0f) : Vec3{};
 }
 
-void CarAutoSteering::LaneStarts(std::array<Vec3, kLanes>& origins, std::array<Vec3, kLanes>& starts) const {
+const CarAutoSteering::Lanes& CarAutoSteering::CurrentLanes() {
+  const std::uint64_t placement = _carTransform->placementVersion();
+  if (_lanesKnown && placement == _lanesPlacement) return _lanes;
   const Vec3 forward = _carTransform->forward();
   const Vec3 right = _carTransform->right();
   const Vec3 pos = _carTransform->position();
-  origins = {pos - right * _settings.raySpacing, pos, pos + right * _settings.raySpacing};
-  for (std::size_t lane = 0; lane < starts.size(); ++lane) starts[lane] = origins[lane] + forward * _settings.rayOriginOffset;
+  const std::array<Vec3, kLanes> origins = {pos - right * _settings.raySpacing, pos, pos + right * _settings.raySpacing};
+  _lanes.forward = forward;
+  _lanes.position = pos;
+  for (std::size_t lane = 0; lane < _lanes.starts.size(); ++lane)
+    _lanes.starts[lane] = origins[lane] + forward * _settings.rayOriginOffset;
+  _lanesKnown = true;
+  _lanesPlacement = placement;
+  return _lanes;
 }
 
 bool CarAutoSteering::forecastSweeps(roadvex::platform::SweepRequest& request) {
   static_assert(kLanes <= roadvex::platform::SweepRequest::kMaxCenters);
   if (!_isActive || _isRandomlySteering || !_carTransform || !Body.get() || !_trackInfo) return false;
-  std::array<Vec3, kLanes> origins, starts;
-  LaneStarts(origins, starts);
-  std::copy(starts.begin(), starts.end(), request.centers.begin());
+  const Lanes& lanes = CurrentLanes();
+  std::copy(lanes.starts.begin(), lanes.starts.end(), request.centers.begin());
   request.centerCount = kLanes;
   request.halfExtents = _boxHalfExtents;
-  request.direction = _carTransform->forward();
+  request.direction = lanes.forward;
   request.maxDistance = _settings.collisionDistance;
   request.layerMask = _settings.carLayerMask;
   request.hitsPerSweep = kMaxHits;
@@ -81,10 +89,10 @@ bool CarAutoSteering::forecastSweeps(roadvex::platform::SweepRequest& request) {
 }
 
 void CarAutoSteering::CheckForVehicles() {
-  const Vec3 forward = _carTransform->forward();
-  const Vec3 pos = _carTransform->position();
-  std::array<Vec3, kLanes> starts;
-  LaneStarts(_origins, starts);
+  const Lanes& lanes = CurrentLanes();
+  const Vec3 forward = lanes.forward;
+  const Vec3 pos = lanes.position;
+  const std::array<Vec3, kLanes>& starts = lanes.starts;
   std::array<int, kLanes> counts{};
   Physics::boxSweepAllMany(starts, _boxHalfExtents, forward, _settings.collisionDistance, _settings.carLayerMask,
                            hitResults, counts);

@@ -79,8 +79,15 @@ class CarAutoSteering
   const Settings& settings() const { return _settings; }
 
  private:
-  // Where the lanes' sweeps start: beside the car, then ahead of it.
-  void LaneStarts(std::array<Vec3, kLanes>& origins, std::array<Vec3, kLanes>& starts) const;
+  // Where the lanes' sweeps start (beside the car, then ahead of it) and the car's placement they
+  // come from.
+  struct Lanes {
+    std::array<Vec3, kLanes> starts;
+    Vec3 forward, position;
+  };
+  // The lanes from the car's placement now: worked out once per placement (the forecast and the
+  // sweeps of a step usually see the same one), again whenever the transform's placement changed.
+  const Lanes& CurrentLanes();
 
   std::shared_ptr<CarEvents> _carEvents;
   std::shared_ptr<TrackInfo> _trackInfo;
@@ -93,7 +100,9 @@ class CarAutoSteering
   bool _hitDetected = false;
   bool _isAvoidingCar = false;
   Vec3 _boxHalfExtents{};
-  std::array<Vec3, kLanes> _origins{};
+  Lanes _lanes{};
+  bool _lanesKnown = false;
+  std::uint64_t _lanesPlacement = 0;
   bool _isRandomlySteering = false;
   float _timeSinceLastRandomSteering = 0.0f;
   float _randomSteeringDelay = 0.0f;

@@ -185,8 +185,7 @@ void CarMovementHandler::MoveCar() {
   if (_catchupSpeedBoost > 0.0f) _catchupSpeedBoost = std::max(0.0f, _catchupSpeedBoost - dt * _settings.catchupFallofSpeed);
   if (_speedDecrease > 0.0f) _speedDecrease = std::max(0.0f, _speedDecrease - dt * _settings.speedAcceleration);
 
-  const float yaw = _carTransform->localRotation().eulerAngles().y;
-  _carTransform->setLocalRotation(Quat::euler(0.0f, yaw, 0.0f));
+  _yawKeeper.Apply(*_carTransform);
 }
 
 }  // namespace Kelvaro::Roadvex

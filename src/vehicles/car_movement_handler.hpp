@@ -13,6 +13,7 @@
 #include "track/track_info.hpp"
 #include "vehicles/car_events.hpp"
 #include "vehicles/car_handler.hpp"
+#include "vehicles/yaw_only.hpp"
 
 namespace roadvex::platform {
 class Body;
@@ -105,6 +106,7 @@ class CarMovementHandler
   float _distanceFromMidLine = 0.0f;
   float _startYpos = 0.0f;
   float _spawnForceDelay = 0.0f;
+  YawKeeper _yawKeeper;
 };
 
 }  // namespace Kelvaro::Roadvex

@@ -16,10 +16,6 @@ using roadvex::platform::Quat;
 using roadvex::platform::Time;
 using roadvex::platform::Transform;
 
-namespace {
-void keepYawOnly(Transform& t) { t.setLocalRotation(Quat::euler(0.0f, t.localRotation().eulerAngles().y, 0.0f)); }
-}  // namespace
-
 void CarRotationHandler::InjectProperty(std::shared_ptr<CarEvents> carEvents, roadvex::platform::Body* body,
                                         Transform* rotationPivot, Settings settings) {
   _carEvents = std::move(carEvents);
@@ -49,18 +45,18 @@ void CarRotationHandler::Tick() {
   const Vec3 v = body->velocity();
   const Vec3 dir = Unit3(v);
   if (Vec3::dot(dir, Vec3::up()) > 0.2f) {
-    keepYawOnly(body->transform());
+    _bodyYaw.Apply(body->transform());
   } else {
     if (v.length() <= 0.1f) return;
     if (std::fabs(_steerInput) > 0.3f) _overSteerFactor = 1.0f;
     const float dt = Time::deltaTime();
-    const Quat target = Quat::euler(0.0f, _settings.overSteerAngle * _steerInput * _overSteerFactor, 0.0f) *
+    const Quat target = YawRotation(_settings.overSteerAngle * _steerInput * _overSteerFactor) *
                         Quat::lookRotation(dir, Vec3::up());
     _rotationPivot->setRotation(
         Quat::slerp(_rotationPivot->rotation(), target, std::min(1.0f, dt * _settings.rotationSpeed)));
     _overSteerFactor = std::max(0.0f, _overSteerFactor - dt * _settings.oversteerRecoverySpeed);
   }
-  keepYawOnly(*_rotationPivot);
+  _pivotYaw.Apply(*_rotationPivot);
 }
 
 }  // namespace Kelvaro::Roadvex

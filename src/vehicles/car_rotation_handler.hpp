@@ -7,6 +7,7 @@
 #include "platform/core/engine_object.hpp"
 #include "vehicles/car_events.hpp"
 #include "vehicles/car_handler.hpp"
+#include "vehicles/yaw_only.hpp"
 
 namespace roadvex::platform {
 class Body;
@@ -54,6 +55,7 @@ class CarRotationHandler
   float _steerInput = 0.0f;
   float _overSteerFactor = 0.0f;
   bool _isActive = false;
+  YawKeeper _bodyYaw, _pivotYaw;
 };
 
 }  // namespace Kelvaro::Roadvex

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
 #include <stdexcept>
 
 #include "track/track_info.hpp"
@@ -138,6 +140,51 @@ TEST_F(TrackInfoTest, LostCarScansFromTenBackAndWrapsPastTheEnd) {
   EXPECT_FALSE(track.FindIndexOnRoad(index, {0, 0, 0}, 120));
   index = 50;
   EXPECT_FALSE(track.FindIndexOnRoad(index, {0, 0, 0}, -1));
+}
+
+// The lost-car scan walks its window point by point: the first point nearer than every one before
+// it and inside the road ends it; failing that, the first nearest point of the window is kept.
+int ScanOneByOne(const TrackInfo& track, int index, const Vec3& pos, int maxSearch) {
+  const float threshold = VialithController::roadWidth * VialithController::roadWidth + 100.0f;
+  const int n = static_cast<int>(track.midline.size());
+  index -= 10;
+  if (index <= 4) index += n;
+  float best = SquareDistanceXZ(track.Point(index), pos);
+  const std::int64_t from = index - 5, end = from + (maxSearch < 0 ? n : std::min(n, maxSearch)) + 5;
+  for (std::int64_t k = from; k < end; ++k) {
+    const float d = SquareDistanceXZ(track.Point(k), pos);
+    if (d < best) {
+      best = d;
+      index = static_cast<int>(k);
+      if (best < threshold) break;
+    }
+  }
+  return SquareDistanceXZ(track.Point(index), pos) < threshold ? index % n : index;
+}
+
+TEST_F(TrackInfoTest, LostCarScanMatchesThePointByPointWalk) {
+  // A wobbly ring, positions near and far off it, windows of every length around the wrap.
+  std::vector<Vec3> line = ring(503, 100);
+  for (std::size_t i = 0; i < line.size(); ++i) line[i] = line[i] * (1.0f + 0.03f * std::sin(0.37f * static_cast<float>(i)));
+  const TrackInfo track(line);
+  const int n = static_cast<int>(track.midline.size());
+  std::mt19937 random(5);
+  std::uniform_int_distribution<int> anyIndex(0, n - 1), anyLimit(-1, 140);
+  std::uniform_real_distribution<float> offset(-60.0f, 60.0f);
+  int checked = 0;
+  for (int i = 0; i < 20000; ++i) {
+    const int start = anyIndex(random), limit = anyLimit(random);
+    const Vec3 near = track.midline[static_cast<std::size_t>(anyIndex(random))];
+    const Vec3 pos = near + Vec3{offset(random), 0, offset(random)};
+    if (SquareDistanceXZ(track.Point(start), pos) < 164.0f) continue;  // on the road: no scan
+    int index = start;
+    const bool onRoad = track.FindIndexOnRoad(index, pos, limit);
+    const int expected = ScanOneByOne(track, start, pos, limit);
+    ASSERT_EQ(index, expected) << "from " << start << " limit " << limit << " at " << pos.x << " " << pos.z;
+    ASSERT_EQ(onRoad, SquareDistanceXZ(track.Point(expected), pos) < 164.0f);
+    ++checked;
+  }
+  EXPECT_GT(checked, 10000);
 }
 
 TEST_F(TrackInfoTest, PointLookupsWrap) {

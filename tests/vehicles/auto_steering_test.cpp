@@ -108,6 +108,39 @@ TEST_F(AutoSteeringTest, TheAmountGrowsWithTheDistanceOfTheNearestHit) {
   EXPECT_LT(nearLog.amounts[0], -0.5f);
 }
 
+TEST_F(AutoSteeringTest, TheSweepsFollowTheCarWheneverItsPlacementChanges) {
+  CarAutoSteering::Settings s = Avoiding();
+  s.rayOriginOffset = 2.0f;
+  Car* car = AutoCar(Vec3{10, 0.5f, 10}, s);
+  CarAutoSteering& steering = *HandlersOf<CarAutoSteering>(*car)[0];
+  roadvex::platform::Transform& t = car->transform();
+  auto forecast = [&] {
+    roadvex::platform::SweepRequest r;
+    EXPECT_TRUE(steering.forecastSweeps(r));
+    return r;
+  };
+  auto expectLanes = [&](const roadvex::platform::SweepRequest& r) {
+    const Vec3 f = t.forward(), right = t.right(), p = t.position();
+    ASSERT_EQ(r.centerCount, 3);
+    EXPECT_EQ(r.direction, f);
+    EXPECT_EQ(r.centers[0], p - right + f * 2.0f);
+    EXPECT_EQ(r.centers[1], p + f * 2.0f);
+    EXPECT_EQ(r.centers[2], p + right + f * 2.0f);
+  };
+  expectLanes(forecast());
+  expectLanes(forecast());  // the same placement: the same lanes
+  t.setPosition(Vec3{14, 0.5f, 30});
+  expectLanes(forecast());
+  t.setRotation(roadvex::platform::Quat::euler(0.0f, 90.0f, 0.0f));
+  expectLanes(forecast());
+  // A car ahead of the new placement only: the step's sweeps see it.
+  Episode log;
+  log.Listen(*car->Events());
+  Obstacle(Vec3{24, 0.5f, 30});
+  steering.CheckForVehicles();
+  EXPECT_TRUE(steering.HitDetected());
+}
+
 TEST_F(AutoSteeringTest, WeavingStartsAfterTheRandomDelayAndSteersTowardTheMidline) {
   for (float x : {-5.0f, 5.0f}) {
     SCOPED_TRACE(x);
