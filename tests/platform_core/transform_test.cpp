@@ -42,6 +42,37 @@ TEST(TransformTest, WorldPlacementThroughParents) {
   EXPECT_EQ(parent->transform().find("C"), nullptr);
 }
 
+// World rotations and positions are kept apart (a rotation read computes no matrices): in
+// whatever order they are read, both follow every change above them.
+TEST(TransformTest, RotationAndPositionFollowAncestorsInAnyReadOrder) {
+  Engine engine;
+  SceneObject* root = engine.createObject("R");
+  SceneObject* mid = engine.createObject("M", &root->transform());
+  SceneObject* leaf = engine.createObject("L", &mid->transform());
+  mid->transform().setLocalPosition({0, 0, 2});
+  leaf->transform().setLocalPosition({1, 0, 0});
+  const Transform& t = leaf->transform();
+  for (bool rotationFirst : {true, false}) {
+    SCOPED_TRACE(rotationFirst);
+    root->transform().setPositionAndRotation({10, 0, 0}, Quat::yaw(rotationFirst ? 90.0f : -90.0f));
+    Vec3 p;
+    Vec3 f;
+    if (rotationFirst) {
+      f = t.forward();
+      p = t.position();
+    } else {
+      p = t.position();
+      f = t.forward();
+    }
+    const float s = rotationFirst ? 1.0f : -1.0f;
+    expectNear(f, Vec3::right() * s);
+    expectNear(p, {10 + 2 * s, 0, -1 * s});
+    mid->transform().setLocalRotation(Quat::yaw(180));
+    expectNear(t.forward(), Vec3::right() * -s);
+    mid->transform().setLocalRotation(Quat::identity());
+  }
+}
+
 TEST(TransformTest, FindByPathAndSiblingOrder) {
   Engine engine;
   SceneObject* root = engine.createObject("Root");

@@ -9,6 +9,7 @@ namespace roadvex::platform {
 void Transform::markDirty() {
   hasChanged = true;
   dirty_ = true;
+  rotationDirty_ = true;
   ++placementVersion_;
   for (Transform* c : children_) c->markDirty();
 }
@@ -31,13 +32,7 @@ void Transform::setLocalScale(const Vec3& s) {
 const Mat4& Transform::localToWorld() const {
   if (dirty_) {
     Mat4 local = Mat4::trs(localPosition_, localRotation_, localScale_);
-    if (parent_) {
-      world_ = parent_->localToWorld() * local;
-      worldRotation_ = (parent_->rotation() * localRotation_).normalized();
-    } else {
-      world_ = local;
-      worldRotation_ = localRotation_;
-    }
+    world_ = parent_ ? parent_->localToWorld() * local : local;
     dirty_ = false;
   }
   return world_;
@@ -48,8 +43,12 @@ Vec3 Transform::position() const {
   return {m.at(0, 3), m.at(1, 3), m.at(2, 3)};
 }
 
+// The rotation chain alone: reading a rotation costs no matrices.
 Quat Transform::rotation() const {
-  localToWorld();
+  if (rotationDirty_) {
+    worldRotation_ = parent_ ? (parent_->rotation() * localRotation_).normalized() : localRotation_;
+    rotationDirty_ = false;
+  }
   return worldRotation_;
 }
 

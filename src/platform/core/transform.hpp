@@ -87,7 +87,8 @@ class Transform {
   Vec3 localScale_{1, 1, 1};
   mutable Mat4 world_;
   mutable Quat worldRotation_;
-  mutable bool dirty_ = true;
+  mutable bool dirty_ = true;          // world_ to recompute
+  mutable bool rotationDirty_ = true;  // worldRotation_ to recompute
   std::uint64_t placementVersion_ = 0;
 
   friend class SceneObject;
