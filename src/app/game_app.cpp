@@ -19,6 +19,7 @@
 #include "app/scene_registry.hpp"
 #include "app/startup_watch.hpp"
 #include "app/trace.hpp"
+#include "audio/sound_effect.hpp"
 #include "data/zel_player_data.hpp"
 #include "platform/core/atomic_file.hpp"
 #include "platform/core/data_folder.hpp"
@@ -72,6 +73,7 @@ int runGame(const AppOptions& options) {
   if (!fatal) removeLeftoverTemporaries(dataFolder);
   Preferences::reload();
   Resources::setRoot(assetFolder);
+  if (!fatal) Kelvaro::Roadvex::PreloadSoundEffects();
   if (options.language) Device::overrideSystemLanguage(*options.language);
   if (options.offline) Device::overrideNetworkReachable(false);
   Trace::enable(options.trace);
