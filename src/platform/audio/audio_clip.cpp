@@ -1,5 +1,6 @@
 #include "platform/audio/audio_clip.hpp"
 
+#include <pthread.h>
 #include <sndfile.h>
 
 #include <algorithm>
@@ -118,6 +119,7 @@ void AudioClip::preload(std::vector<std::filesystem::path> files) {
   }
   if (jobs.empty()) return;
   p.worker = std::thread([jobs = std::move(jobs)]() mutable {
+    pthread_setname_np(pthread_self(), "clip-preload");  // tells it apart from the main thread in profiles
     for (auto& [file, promise] : jobs) {
       try {
         promise.set_value(load(file));
