@@ -15,6 +15,7 @@
 #include "app/platform_services.hpp"
 #include "app/run_stats.hpp"
 #include "app/scenes/presentation_builder.hpp"
+#include "app/scenes/world_scene.hpp"
 #include "app/save_problem_banner.hpp"
 #include "app/scene_registry.hpp"
 #include "app/startup_watch.hpp"
@@ -74,6 +75,7 @@ int runGame(const AppOptions& options) {
   Preferences::reload();
   Resources::setRoot(assetFolder);
   if (!fatal) Kelvaro::Roadvex::PreloadSoundEffects();
+  if (!fatal) prebuildWorlds(kFirstWorldScene, kWorldSceneCount);
   if (options.language) Device::overrideSystemLanguage(*options.language);
   if (options.offline) Device::overrideNetworkReachable(false);
   Trace::enable(options.trace);

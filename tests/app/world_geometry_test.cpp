@@ -174,3 +174,61 @@ TEST_F(WorldGeometryTest, AChangedRoadAssetBuildsAnewAndAMissingOneFails) {
     EXPECT_NE(std::string(e.what()).find("roads/none"), std::string::npos) << e.what();
   }
 }
+
+namespace {
+void expectSameCells(const MeshCells& a, const MeshCells& b) {
+  ASSERT_EQ(a.size(), b.size());
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    EXPECT_EQ(a[i]->vertices, b[i]->vertices);
+    EXPECT_EQ(a[i]->colors, b[i]->colors);
+    EXPECT_EQ(a[i]->submeshes, b[i]->submeshes);
+  }
+}
+
+std::string failureOf(const WorldTheme& theme) {
+  try {
+    worldGeometry(theme);
+  } catch (const platform::Failure& e) {
+    return e.what();
+  }
+  return "no failure";
+}
+}  // namespace
+
+// A world built ahead on the helper thread is the world built when it loads; one that cannot be
+// built fails when it loads, with the same message, and again when it loads again.
+TEST_F(WorldGeometryTest, PrebuiltWorldsAreTheWorldsBuiltWhenTheyLoad) {
+  const WorldTheme theme = loadWorldTheme(3);
+  const auto built = worldGeometry(theme);
+  forgetWorldGeometries();
+  prebuildWorldGeometries({loadWorldTheme(2), theme});
+  const auto prebuilt = worldGeometry(theme);
+  EXPECT_NE(prebuilt, built);
+  EXPECT_EQ(worldGeometry(theme), prebuilt);
+  EXPECT_EQ(prebuilt->midline, built->midline);
+  ASSERT_EQ(prebuilt->buildings.size(), built->buildings.size());
+  for (std::size_t i = 0; i < built->buildings.size(); ++i)
+    EXPECT_EQ(prebuilt->buildings[i].center, built->buildings[i].center);
+  expectSameCells(prebuilt->roadSurfaceCells, built->roadSurfaceCells);
+  expectSameCells(prebuilt->laneMarkingCells, built->laneMarkingCells);
+  expectSameCells(prebuilt->groundCells, built->groundCells);
+  expectSameCells(prebuilt->propCells, built->propCells);
+  EXPECT_EQ(prebuilt->roadSurface->vertices, built->roadSurface->vertices);
+
+  roadvex::testing::TempDir dir;
+  std::filesystem::create_directories(dir.path() / "roads");
+  std::ofstream(dir.path() / "roads" / "broken.json") << R"({"width": 12, "markers": 5})";
+  std::ofstream(dir.path() / "roads" / "unreadable.json") << "{ not json";
+  platform::Resources::setRoot(dir.path());
+  for (const char* road : {"roads/broken", "roads/unreadable", "roads/missing"}) {
+    WorldTheme bad = theme;
+    bad.road = road;
+    const std::string expected = failureOf(bad);
+    EXPECT_NE(expected, "no failure") << road;
+    forgetWorldGeometries();
+    platform::Resources::clearCache();
+    prebuildWorldGeometries({bad});
+    EXPECT_EQ(failureOf(bad), expected) << road;
+    EXPECT_EQ(failureOf(bad), expected) << road;
+  }
+}

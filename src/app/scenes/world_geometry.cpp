@@ -1,7 +1,12 @@
 #include "app/scenes/world_geometry.hpp"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <cmath>
+#include <future>
+#include <optional>
+#include <thread>
 
 #include "app/content/mesh_shapes.hpp"
 #include "app/scenes/world_chunks.hpp"
@@ -105,7 +110,7 @@ std::shared_ptr<const WorldGeometry> build(const WorldTheme& theme, const nlohma
 struct KeptWorld {
   WorldTheme theme;
   nlohmann::json road;
-  std::shared_ptr<const WorldGeometry> geometry;
+  std::shared_future<std::shared_ptr<const WorldGeometry>> geometry;  // ready, or being prebuilt
 };
 
 // Most recently used first.
@@ -114,23 +119,90 @@ std::vector<KeptWorld>& keptWorlds() {
   return kept;
 }
 
+KeptWorld* findKept(const WorldTheme& theme, const nlohmann::json& road) {
+  auto& kept = keptWorlds();
+  auto it = std::find_if(kept.begin(), kept.end(), [&](const KeptWorld& k) { return k.theme == theme && k.road == road; });
+  return it == kept.end() ? nullptr : &*it;
+}
+
+void keepFirst(KeptWorld world) {
+  auto& kept = keptWorlds();
+  if (kept.size() >= kKeptWorldGeometries) kept.pop_back();
+  kept.insert(kept.begin(), std::move(world));
+}
+
+// The prebuilding thread only fulfils the promises it was given; it is waited for before another
+// prebuild, when the kept worlds are forgotten and at exit.
+struct Prebuilder {
+  std::thread worker;
+  void wait() {
+    if (worker.joinable()) worker.join();
+  }
+  ~Prebuilder() { wait(); }
+};
+
+Prebuilder& prebuilder() {
+  static Prebuilder p;
+  return p;
+}
+
 }  // namespace
 
 std::shared_ptr<const WorldGeometry> worldGeometry(const WorldTheme& theme) {
   auto roadJson = Resources::loadJson(theme.road);
   if (!roadJson) throw Failure("Road asset {0} is missing", theme.road);
-  auto& kept = keptWorlds();
-  auto it = std::find_if(kept.begin(), kept.end(), [&](const KeptWorld& k) { return k.theme == theme && k.road == *roadJson; });
-  if (it == kept.end()) {
-    KeptWorld fresh{theme, *roadJson, build(theme, *roadJson)};
-    if (kept.size() >= kKeptWorldGeometries) kept.pop_back();
-    kept.insert(kept.begin(), std::move(fresh));
-  } else {
-    std::rotate(kept.begin(), it, it + 1);
+  if (KeptWorld* k = findKept(theme, *roadJson)) {
+    auto& kept = keptWorlds();
+    std::rotate(kept.begin(), kept.begin() + (k - kept.data()), kept.begin() + (k - kept.data()) + 1);
+    try {
+      return kept.front().geometry.get();
+    } catch (...) {
+      // A prebuild that failed is not kept: it fails like a build now.
+      kept.erase(kept.begin());
+      throw;
+    }
   }
-  return kept.front().geometry;
+  std::promise<std::shared_ptr<const WorldGeometry>> built;
+  built.set_value(build(theme, *roadJson));
+  keepFirst({theme, *roadJson, built.get_future().share()});
+  return keptWorlds().front().geometry.get();
 }
 
-void forgetWorldGeometries() { keptWorlds().clear(); }
+void prebuildWorldGeometries(const std::vector<WorldTheme>& themes) {
+  prebuilder().wait();
+  struct Job {
+    WorldTheme theme;
+    nlohmann::json road;
+    std::promise<std::shared_ptr<const WorldGeometry>> geometry;
+  };
+  std::vector<Job> jobs;
+  for (const WorldTheme& theme : themes) {
+    std::optional<nlohmann::json> roadJson;
+    try {
+      roadJson = Resources::loadJson(theme.road);
+    } catch (const Failure&) {
+      // Unreadable: loading the world reports it.
+    }
+    if (!roadJson || findKept(theme, *roadJson)) continue;  // a missing road fails when the world loads
+    Job& job = jobs.emplace_back(Job{theme, *roadJson, {}});
+    keepFirst({theme, *roadJson, job.geometry.get_future().share()});
+  }
+  if (jobs.empty()) return;
+  prebuilder().worker = std::thread([jobs = std::move(jobs)]() mutable {
+    pthread_setname_np(pthread_self(), "world-prebuild");  // tells it apart from the main thread in profiles
+    for (Job& job : jobs) {
+      try {
+        job.geometry.set_value(build(job.theme, job.road));
+      } catch (...) {
+        job.geometry.set_exception(std::current_exception());
+      }
+    }
+  });
+}
+
+void forgetWorldGeometries() {
+  prebuilder().wait();
+  keptWorlds().clear();
+}
 
 }  // namespace roadvex::app

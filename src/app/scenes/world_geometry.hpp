@@ -36,6 +36,9 @@ constexpr std::size_t kKeptWorldGeometries = 3;
 // The geometry of `theme`'s world, kept or built now (the road asset read through the resource
 // layer); throws Failure when the road asset is missing.
 std::shared_ptr<const WorldGeometry> worldGeometry(const WorldTheme& theme);
+// Starts building the geometry of `themes` (their roads read now) on a helper thread and keeps it:
+// worldGeometry of one of them waits for it instead of building it, and fails as a build would.
+void prebuildWorldGeometries(const std::vector<WorldTheme>& themes);
 // Forgets every kept world (tests).
 void forgetWorldGeometries();
 
