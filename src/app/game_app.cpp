@@ -15,10 +15,12 @@
 #include "app/platform_services.hpp"
 #include "app/run_stats.hpp"
 #include "app/scenes/presentation_builder.hpp"
+#include "app/scenes/world_scene.hpp"
 #include "app/save_problem_banner.hpp"
 #include "app/scene_registry.hpp"
 #include "app/startup_watch.hpp"
 #include "app/trace.hpp"
+#include "audio/sound_effect.hpp"
 #include "data/zel_player_data.hpp"
 #include "platform/core/atomic_file.hpp"
 #include "platform/core/data_folder.hpp"
@@ -72,6 +74,8 @@ int runGame(const AppOptions& options) {
   if (!fatal) removeLeftoverTemporaries(dataFolder);
   Preferences::reload();
   Resources::setRoot(assetFolder);
+  if (!fatal) Kelvaro::Roadvex::PreloadSoundEffects();
+  if (!fatal) prebuildWorlds(kFirstWorldScene, kWorldSceneCount);
   if (options.language) Device::overrideSystemLanguage(*options.language);
   if (options.offline) Device::overrideNetworkReachable(false);
   Trace::enable(options.trace);

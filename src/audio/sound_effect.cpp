@@ -1,6 +1,7 @@
 #include "audio/sound_effect.hpp"
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 
 #include "platform/core/engine.hpp"
@@ -102,12 +103,16 @@ std::map<std::string, std::shared_ptr<AudioClip>>& clipCache() {
   return c;
 }
 
+std::filesystem::path clipFile(const std::string& clipName) {
+  if (clipName.empty() || clipName.find('/') != std::string::npos || clipName.find("..") != std::string::npos)
+    throw Failure("Sound clip name '{0}' is not a plain file name", clipName);
+  return Resources::root() / "audio" / "clips" / (clipName + ".ogg");
+}
+
 std::shared_ptr<AudioClip> loadClip(const std::string& clipName) {
   auto& cache = clipCache();
   if (auto it = cache.find(clipName); it != cache.end()) return it->second;
-  if (clipName.empty() || clipName.find('/') != std::string::npos || clipName.find("..") != std::string::npos)
-    throw Failure("Sound clip name '{0}' is not a plain file name", clipName);
-  auto clip = AudioClip::load(Resources::root() / "audio" / "clips" / (clipName + ".ogg"));
+  auto clip = AudioClip::preloaded(clipFile(clipName));
   cache[clipName] = clip;
   return clip;
 }
@@ -143,6 +148,28 @@ std::shared_ptr<SoundEffect> LoadSoundEffect(const std::string& name) {
   }
   cache[name] = effect;
   return effect;
+}
+
+void PreloadSoundEffects() {
+  std::vector<std::filesystem::path> files;
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(Resources::root() / "audio", error), end; !error && it != end;
+       it.increment(error)) {
+    if (it->path().extension() != ".json") continue;
+    try {
+      auto json = Resources::loadJson("audio/" + it->path().stem().string());
+      if (!json) continue;
+      for (const auto& c : json->at("clips")) {
+        const std::string name = c.get<std::string>();
+        if (!clipCache().count(name)) files.push_back(clipFile(name));
+      }
+    } catch (const std::exception&) {
+      // Not an effect, or a malformed one: loading it reports that.
+    }
+  }
+  std::sort(files.begin(), files.end());
+  files.erase(std::unique(files.begin(), files.end()), files.end());
+  AudioClip::preload(std::move(files));
 }
 
 void ClearSoundEffectCache() {

@@ -65,5 +65,8 @@ class OneShotSoundEffect : public SoundEffect {
 std::shared_ptr<SoundEffect> LoadSoundEffect(const std::string& name);
 // Drops the cache (tests).
 void ClearSoundEffectCache();
+// Starts decoding the clips of every sound effect asset on a helper thread, so that the first
+// scene's LoadSoundEffect finds them decoded. Reports nothing: LoadSoundEffect says what is wrong.
+void PreloadSoundEffects();
 
 }  // namespace Kelvaro::Roadvex

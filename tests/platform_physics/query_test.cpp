@@ -49,6 +49,45 @@ TEST_F(QueryTest, MeshWithBadIndicesKeepsItsGoodTriangles) {
   steps(2);  // an empty mesh is simply nothing to collide with
 }
 
+// Colliders sharing one mesh share its triangles, per scale; a new mesh or another scale is
+// triangulated anew, also after the colliders of the first are gone.
+TEST_F(QueryTest, SharedMeshesAnswerLikeCopiesAndFollowTheirMeshAndScale) {
+  auto tilted = std::make_shared<const MeshData>(tiltedRoad(20));
+  struct Case {
+    std::shared_ptr<const MeshData> mesh;
+    float scale;
+    float tilt;  // of the mesh the ray must meet
+  };
+  RaycastHit copied, sharedHit;
+  for (const Case& k : {Case{tilted, 1, 20}, Case{tilted, 1, 20}, Case{tilted, 2, 20},
+                        Case{std::make_shared<const MeshData>(tiltedRoad(-10)), 1, -10}, Case{tilted, 1, 20}}) {
+    SceneObject* copy = object("copy", {0, 2, 0}, 6);
+    copy->transform().setLocalScale({k.scale, k.scale, k.scale});
+    copy->addComponent<MeshCollider>()->setMesh(tiltedRoad(k.tilt));
+    // Off the unscaled mesh where it is scaled up.
+    const Vec3 from{1, 10, 3 * k.scale};
+    ASSERT_TRUE(Physics::raycast(from, Vec3::down(), 20, layerBit(6), copied));
+    engine->destroyImmediately(copy);
+    // Two objects of the same mesh side by side, then the ray on the second.
+    SceneObject* first = object("first", {-40, 2, 0}, 6);
+    SceneObject* second = object("second", {0, 2, 0}, 6);
+    for (SceneObject* o : {first, second}) {
+      o->transform().setLocalScale({k.scale, k.scale, k.scale});
+      o->addComponent<MeshCollider>()->setSharedMesh(k.mesh);
+    }
+    ASSERT_TRUE(Physics::raycast(from - Vec3{40, 0, 0}, Vec3::down(), 20, layerBit(6), sharedHit));
+    ASSERT_TRUE(Physics::raycast(from, Vec3::down(), 20, layerBit(6), sharedHit));
+    EXPECT_EQ(sharedHit.distance, copied.distance) << k.tilt << " x" << k.scale;
+    expectNear(sharedHit.normal, copied.normal, 0);
+    engine->destroyImmediately(first);
+    engine->destroyImmediately(second);
+  }
+  auto* none = object("none", {80, 0, 0})->addComponent<MeshCollider>();
+  none->setSharedMesh(nullptr);
+  RaycastHit hit;
+  EXPECT_FALSE(Physics::raycast({80, 5, 0}, Vec3::down(), 10, kAllLayers, hit));
+}
+
 TEST_F(QueryTest, RaycastAllSortsAndKeepsTheNearestWhenTheBufferIsShort) {
   for (int i = 0; i < 4; ++i) box(object("b" + std::to_string(i), {0, 0, 10.0f - 2 * i}));
   std::array<RaycastHit, 8> hits;

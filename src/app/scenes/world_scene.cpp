@@ -5,6 +5,7 @@
 #include "app/scenes/game_interface.hpp"
 #include "app/scenes/presentation_builder.hpp"
 #include "app/scenes/world_builder.hpp"
+#include "app/scenes/world_geometry.hpp"
 #include "app/scenes/world_theme.hpp"
 #include "audio/audio_scene.hpp"
 #include "game/zel_game_manager.hpp"
@@ -42,6 +43,18 @@ void buildWorldScene(Engine& engine, int buildIndex) {
   buildGameInterface(engine);
   BuildSceneAudio(engine);
   buildPresentation(engine, world.midline);
+}
+
+void prebuildWorlds(int firstIndex, int count) {
+  std::vector<WorldTheme> themes;
+  for (int index = firstIndex; index < firstIndex + count; ++index) {
+    try {
+      themes.push_back(loadWorldTheme(index));
+    } catch (const platform::Failure&) {
+      // Loading the scene reports it.
+    }
+  }
+  prebuildWorldGeometries(themes);
 }
 
 }  // namespace roadvex::app

@@ -17,6 +17,7 @@ struct PropSet {
   float minOffset = 4;     // distance from the road edge to the nearest prop
   float maxOffset = 30;    // distance from the road edge to the farthest prop
   std::vector<Color> colors;
+  bool operator==(const PropSet&) const = default;
 };
 
 struct WorldTheme {
@@ -27,6 +28,7 @@ struct WorldTheme {
   float fogStart = 80, fogEnd = 320;
   std::uint32_t seed = 1;
   std::vector<PropSet> props;
+  bool operator==(const WorldTheme&) const = default;
 };
 
 // "#rrggbb" or "#rrggbbaa"; throws Failure naming `field` for anything else.

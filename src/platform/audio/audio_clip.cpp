@@ -1,10 +1,15 @@
 #include "platform/audio/audio_clip.hpp"
 
+#include <pthread.h>
 #include <sndfile.h>
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
+#include <future>
 #include <map>
+#include <optional>
+#include <thread>
 #include <utility>
 
 #include "platform/audio/audio_device.hpp"
@@ -50,24 +55,97 @@ std::shared_ptr<AudioClip> AudioClip::load(const std::filesystem::path& file, bo
 }
 
 namespace {
-struct SharedClip {
+struct FileStamp {
   std::uintmax_t size = 0;
   std::filesystem::file_time_type written;
+  bool operator==(const FileStamp&) const = default;
+};
+
+std::optional<FileStamp> stampOf(const std::filesystem::path& file) {
+  std::error_code sizeError, timeError;
+  FileStamp stamp{std::filesystem::file_size(file, sizeError), std::filesystem::last_write_time(file, timeError)};
+  if (sizeError || timeError) return std::nullopt;
+  return stamp;
+}
+
+struct SharedClip {
+  FileStamp stamp;
   std::shared_ptr<AudioClip> clip;
 };
 }  // namespace
 
 std::shared_ptr<AudioClip> AudioClip::loadShared(const std::filesystem::path& file, bool streamed) {
   static std::map<std::pair<std::filesystem::path, bool>, SharedClip> clips;
-  std::error_code sizeError, timeError;
-  const std::uintmax_t size = std::filesystem::file_size(file, sizeError);
-  const auto written = std::filesystem::last_write_time(file, timeError);
   // A file that cannot be looked at is not shared: load says why it cannot be read.
-  if (sizeError || timeError) return load(file, streamed);
+  const auto stamp = stampOf(file);
+  if (!stamp) return load(file, streamed);
   SharedClip& shared = clips[{file, streamed}];
-  if (!shared.clip || shared.size != size || shared.written != written)
-    shared = SharedClip{size, written, load(file, streamed)};
+  if (!shared.clip || shared.stamp != *stamp) shared = SharedClip{*stamp, load(file, streamed)};
   return shared.clip;
+}
+
+namespace {
+// Clips being decoded by the helper thread, taken out by the main thread. The thread only
+// fulfils the promises it was given; it is waited for before another preload and at exit.
+struct Preloads {
+  struct Pending {
+    FileStamp stamp;
+    std::future<std::shared_ptr<AudioClip>> clip;
+  };
+  std::map<std::filesystem::path, Pending> pending;
+  std::thread worker;
+  ~Preloads() {
+    if (worker.joinable()) worker.join();
+  }
+};
+
+Preloads& preloads() {
+  static Preloads p;
+  return p;
+}
+}  // namespace
+
+void AudioClip::preload(std::vector<std::filesystem::path> files) {
+  Preloads& p = preloads();
+  if (p.worker.joinable()) p.worker.join();
+  std::vector<std::pair<std::filesystem::path, std::promise<std::shared_ptr<AudioClip>>>> jobs;
+  for (auto& file : files) {
+    // A file that cannot be looked at is left to load, which says why it cannot be read.
+    auto stamp = stampOf(file);
+    if (!stamp || p.pending.count(file)) continue;
+    std::promise<std::shared_ptr<AudioClip>> promise;
+    p.pending[file] = {*stamp, promise.get_future()};
+    jobs.emplace_back(std::move(file), std::move(promise));
+  }
+  if (jobs.empty()) return;
+  p.worker = std::thread([jobs = std::move(jobs)]() mutable {
+    pthread_setname_np(pthread_self(), "clip-preload");  // tells it apart from the main thread in profiles
+    for (auto& [file, promise] : jobs) {
+      try {
+        promise.set_value(load(file));
+      } catch (...) {
+        promise.set_exception(std::current_exception());
+      }
+    }
+  });
+}
+
+std::shared_ptr<AudioClip> AudioClip::preloaded(const std::filesystem::path& file) {
+  Preloads& p = preloads();
+  auto it = p.pending.find(file);
+  if (it == p.pending.end()) return load(file);
+  Preloads::Pending pending = std::move(it->second);
+  p.pending.erase(it);
+  std::shared_ptr<AudioClip> clip;
+  std::exception_ptr failure;
+  try {
+    clip = pending.clip.get();
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (stampOf(file) != pending.stamp) return load(file);
+  if (failure) std::rethrow_exception(failure);
+  return clip;
 }
 
 std::shared_ptr<AudioClip> AudioClip::fromSamples(std::string name, const std::vector<float>& interleaved,

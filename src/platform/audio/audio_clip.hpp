@@ -18,6 +18,12 @@ class AudioClip {
   // gives the clip already loaded (scene loads ask for the same music every time); a changed file
   // loads anew. Holds one clip per file and kind.
   static std::shared_ptr<AudioClip> loadShared(const std::filesystem::path& file, bool streamed = false);
+  // Starts decoding `files` one after another on a helper thread, so that a later preloaded(file)
+  // finds the clip ready (the first scene's sound effects decode while the game starts up).
+  static void preload(std::vector<std::filesystem::path> files);
+  // What load(file) gives (the clip, or the Failure it throws), taken from a preload of the file
+  // when there is one and the file has not changed since; loaded now otherwise.
+  static std::shared_ptr<AudioClip> preloaded(const std::filesystem::path& file);
   // A clip of interleaved samples in -1..1.
   static std::shared_ptr<AudioClip> fromSamples(std::string name, const std::vector<float>& interleaved, int channels,
                                                 int sampleRate);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/component.hpp"
+#include "platform/render/component_registry.hpp"
 #include "platform/core/math.hpp"
 
 namespace roadvex::platform {
@@ -18,7 +19,7 @@ struct Ray {
 
 enum class CameraClear { Sky, SolidColor, DepthOnly };
 
-class Camera : public Component {
+class Camera : public Component, public RegistrySlot {
  public:
   // Vertical field of view in degrees.
   float fieldOfView = 60;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/core/component.hpp"
+#include "platform/render/component_registry.hpp"
 #include "platform/core/math.hpp"
 
 namespace roadvex::platform {
@@ -11,7 +12,7 @@ namespace roadvex::platform {
 enum class LightType { Directional, Point, Spot };
 enum class LightShadows { None, Hard, Soft };
 
-class Light : public Component {
+class Light : public Component, public RegistrySlot {
  public:
   LightType type = LightType::Directional;
   Color color{1.0f, 0.96f, 0.88f, 1};

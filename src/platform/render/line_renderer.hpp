@@ -4,11 +4,12 @@
 #include <vector>
 
 #include "platform/core/component.hpp"
+#include "platform/render/component_registry.hpp"
 #include "platform/render/quad_geometry.hpp"
 
 namespace roadvex::platform {
 
-class LineRenderer : public Component {
+class LineRenderer : public Component, public RegistrySlot {
  public:
   float startWidth = 0.1f;
   float endWidth = 0.1f;

@@ -7,12 +7,13 @@
 #include <vector>
 
 #include "platform/core/component.hpp"
+#include "platform/render/component_registry.hpp"
 #include "platform/core/mesh_data.hpp"
 #include "platform/render/material.hpp"
 
 namespace roadvex::platform {
 
-class MeshRenderer : public Component {
+class MeshRenderer : public Component, public RegistrySlot {
  public:
   MeshRenderer() = default;
   MeshRenderer(std::shared_ptr<const MeshData> mesh, std::shared_ptr<Material> material);

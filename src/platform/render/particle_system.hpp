@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/component.hpp"
+#include "platform/render/component_registry.hpp"
 #include "platform/core/mesh_data.hpp"
 #include "platform/render/material.hpp"
 #include "platform/render/quad_geometry.hpp"
@@ -41,7 +42,7 @@ struct Particle {
   float life() const { return lifetime > 0 ? age / lifetime : 1.0f; }
 };
 
-class ParticleSystem : public Component {
+class ParticleSystem : public Component, public RegistrySlot {
  public:
   ParticleSystem();
   ~ParticleSystem() override;
