@@ -33,7 +33,9 @@ TEST(ComponentRegistryTest, KeepsTheEnableOrderThroughAnyMixOfChanges) {
       std::erase(expected, item);
     }
     // Read now and then, so that gaps pile up in between.
-    if (step % 97 == 0 || step > 19900) ASSERT_EQ(ComponentRegistry<Item>::all(), expected) << "step " << step;
+    if (step % 97 == 0 || step > 19900) {
+      ASSERT_EQ(ComponentRegistry<Item>::all(), expected) << "step " << step;
+    }
   }
   for (Item& item : items) ComponentRegistry<Item>::remove(&item);
   EXPECT_TRUE(ComponentRegistry<Item>::all().empty());
