@@ -74,8 +74,6 @@ int runGame(const AppOptions& options) {
   if (!fatal) removeLeftoverTemporaries(dataFolder);
   Preferences::reload();
   Resources::setRoot(assetFolder);
-  if (!fatal) Kelvaro::Roadvex::PreloadSoundEffects();
-  if (!fatal) prebuildWorlds(kFirstWorldScene, kWorldSceneCount);
   if (options.language) Device::overrideSystemLanguage(*options.language);
   if (options.offline) Device::overrideNetworkReachable(false);
   Trace::enable(options.trace);
@@ -99,6 +97,11 @@ int runGame(const AppOptions& options) {
       Log::removeListener(errorListener);
       return 1;
     }
+    // Decoding and world building start on threads of their own only now: opening the window can
+    // fork a helper process (SDL's session bus), and a process forked while other threads run
+    // inherits whatever lock they held at that moment.
+    if (!fatal) Kelvaro::Roadvex::PreloadSoundEffects();
+    if (!fatal) prebuildWorlds(kFirstWorldScene, kWorldSceneCount);
     if (options.script) script = std::make_unique<ScriptPlayer>(std::move(commands), services->scriptActions());
     GameTrace gameTrace;
     std::unique_ptr<RunStats> stats = options.stats ? std::make_unique<RunStats>(engine) : nullptr;
