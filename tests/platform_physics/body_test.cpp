@@ -189,6 +189,25 @@ TEST_F(BodyTest, AShapePoseInItsBodyIsTheSameWhereverTheBodyIs) {
   EXPECT_EQ(farRot, rot);
 }
 
+// A body takes over every move of its object, also one made by moving the object's parent, and
+// nothing else: a step with no move leaves the body where physics put it.
+TEST_F(BodyTest, AMovedParentTakesItsBodyAlong) {
+  SceneObject* holder = object("holder", {0, 0, 0});
+  SceneObject* crate = engine->createObject("crate", &holder->transform());
+  crate->transform().setLocalPosition({1, 0, 0});
+  box(crate);
+  Body* b = body(crate);
+  b->setVelocity({0, 0, 1});
+  steps(1);
+  expectNear(b->position(), {1, 0, 0.02f});
+  holder->transform().setPosition({0, 5, 0});
+  steps(1);
+  expectNear(b->position(), {1, 5, 0.04f});
+  expectNear(crate->transform().position(), {1, 5, 0.04f});
+  steps(1);
+  expectNear(b->position(), {1, 5, 0.06f});
+}
+
 // The step writes a body's pose to its object only when the pose changed or the object was moved
 // since: a body at rest leaves its object (and whatever caches its placement) untouched.
 TEST_F(BodyTest, ABodyAtRestLeavesItsObjectUntouched) {

@@ -147,6 +147,8 @@ class Body : public Component {
   // Bullet's pose last written to the object, and the object's placement version right after.
   std::array<float, 12> writtenPose_{};
   std::uint64_t writtenPlacement_ = kNoPlacement;
+  // The object's placement version when writtenPosition_ / writtenRotation_ were taken.
+  std::uint64_t seenPlacement_ = kNoPlacement;
   static constexpr std::uint64_t kNoPlacement = ~std::uint64_t{0};
   bool hasMoveTarget_ = false;
   Vec3 movePosition_;

@@ -358,19 +358,21 @@ void PhysicsWorld::applyPreStep(Body& b, float step) {
 void PhysicsWorld::writeBack(Body& b) {
   if (b.kinematic_ && !b.hasMoveTarget_) return;
   b.hasMoveTarget_ = false;
-  const btTransform& t = b.rigid_->getWorldTransform();
+  const btTransform& stepped = b.rigid_->getWorldTransform();
   // A body the step left where it was last written, on an object nothing has moved since, is
   // placed already: writing the same pose again would only mark its subtree as moved.
-  const bullet::PoseValues pose = bullet::poseValues(t);
+  const bullet::PoseValues pose = bullet::poseValues(stepped);
   if (b.hasWritten_ && pose == b.writtenPose_ && b.transform().placementVersion() == b.writtenPlacement_) return;
-  Quat rot = fromBt(t.getRotation()).normalized();
-  Vec3 pos = fromBt(t.getOrigin()) - rot * b.centerOfMass_;
-  b.transform().setPositionAndRotation(pos, rot);
-  b.writtenPosition_ = b.transform().position();
-  b.writtenRotation_ = b.transform().rotation();
+  Quat rot = fromBt(stepped.getRotation()).normalized();
+  Vec3 pos = fromBt(stepped.getOrigin()) - rot * b.centerOfMass_;
+  Transform& t = b.transform();
+  t.setPositionAndRotation(pos, rot);
+  // A root object holds the placement as given (its world matrix is left for whoever needs it).
+  b.writtenPosition_ = t.parent() ? t.position() : t.localPosition();
+  b.writtenRotation_ = t.rotation();
   b.hasWritten_ = true;
   b.writtenPose_ = pose;
-  b.writtenPlacement_ = b.transform().placementVersion();
+  b.writtenPlacement_ = b.seenPlacement_ = t.placementVersion();
 }
 
 void PhysicsWorld::onPhysicsStep(float step) {

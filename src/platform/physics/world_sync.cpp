@@ -174,14 +174,25 @@ void PhysicsWorld::rebuildBody(Body& b) {
   b.writtenPosition_ = objectPos;
   b.writtenRotation_ = b.transform().rotation();
   b.hasWritten_ = true;
+  b.seenPlacement_ = b.transform().placementVersion();
   b.writtenPlacement_ = Body::kNoPlacement;  // the centre of mass may have moved
 }
 
 void PhysicsWorld::syncBodyPlacement(Body& b) {
   if (!b.inWorld_) return;
-  const Vec3 objectPos = b.transform().position();
-  const Quat objectRot = b.transform().rotation();
-  bool moved = !b.hasWritten_ || objectPos != b.writtenPosition_ || objectRot != b.writtenRotation_;
+  // An object untouched since its placement was last taken in or written has not moved: its
+  // world placement is not even worked out.
+  const bool untouched = b.hasWritten_ && b.transform().placementVersion() == b.seenPlacement_;
+  bool moved = false;
+  if (!untouched) {
+    const Vec3 objectPos = b.transform().position();
+    const Quat objectRot = b.transform().rotation();
+    moved = !b.hasWritten_ || objectPos != b.writtenPosition_ || objectRot != b.writtenRotation_;
+    b.writtenPosition_ = objectPos;
+    b.writtenRotation_ = objectRot;
+    b.hasWritten_ = true;
+    b.seenPlacement_ = b.transform().placementVersion();
+  }
   if (b.kinematic_ && b.hasMoveTarget_) {
     // Moved during the step: Bullet derives the velocity from the previous placement.
     Vec3 pos;
@@ -191,15 +202,12 @@ void PhysicsWorld::syncBodyPlacement(Body& b) {
   } else if (moved) {
     Vec3 pos;
     Quat rot;
-    b.bodyPoseFromObject(objectPos, objectRot, pos, rot);
+    b.bodyPoseFromObject(b.writtenPosition_, b.writtenRotation_, pos, rot);
     b.rigid_->setWorldTransform(bullet::pose(pos, rot));
     b.rigid_->setInterpolationWorldTransform(b.rigid_->getWorldTransform());
     world_->updateSingleAabb(b.rigid_.get());
     b.wakeUp();
   }
-  b.writtenPosition_ = objectPos;
-  b.writtenRotation_ = objectRot;
-  b.hasWritten_ = true;
 
   // Colliders that moved inside the body (a turning child) follow in the compound.
   if (!b.compound_) return;
