@@ -6,10 +6,11 @@
 // Drag: every step, before forces act, velocity *= max(0, 1 − drag × step) (and likewise the
 // angular velocity with angularDrag): a body slows in proportion to its speed and the step.
 //
-// Sleep: a dynamic body that has barely moved (below kSleepSpeed and kSleepTurnRate) for two
-// seconds, with all it touches at rest too, falls asleep: it stays exactly where it is and costs
+// Sleep: a dynamic body that has barely moved (below kSleepSpeed and kSleepTurnRate) for half a
+// second, with all it touches at rest too, falls asleep: it stays exactly where it is and costs
 // no contact tests against the static world. It wakes when something moving reaches it, when it
-// is moved, given a velocity, a force or a torque, or when its shape or kind changes.
+// is moved, given a velocity, a force or a torque, or when its shape or kind changes. Kinematic
+// bodies never sleep.
 #include <array>
 #include <cstdint>
 #include <memory>
