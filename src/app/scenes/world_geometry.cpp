@@ -44,13 +44,8 @@ MeshData laneMarkings(const std::vector<Vec3>& midline, float width, const World
   float half = width * 0.5f;
   const float lift = 0.03f, edgeInset = 0.6f, edgeWidth = 0.25f, dashWidth = 0.22f;
   float travelled = 0;
-  for (std::size_t i = 1; i < midline.size(); ++i) {
-    Vec3 a = midline[i - 1], b = midline[i];
-    Vec3 d = b - a;
-    d.y = 0;
-    float len = d.length();
-    if (len < 1e-4f) continue;
-    Vec3 right = Vec3::cross(Vec3::up(), d / len);
+  forEachGroundSegment(midline, [&](std::size_t, const Vec3& a, const Vec3& b, const Vec3& forward, float len) {
+    Vec3 right = Vec3::cross(Vec3::up(), forward);
     auto strip = [&](float offset, float w, const Color& c) {
       Vec3 lo = right * (offset - w * 0.5f), hi = right * (offset + w * 0.5f);
       Vec3 up{0, lift, 0};
@@ -60,7 +55,7 @@ MeshData laneMarkings(const std::vector<Vec3>& midline, float width, const World
     strip(half - edgeInset, edgeWidth, theme.roadEdge);
     if (std::fmod(travelled, 6.0f) < 3.0f) strip(0, dashWidth, theme.laneMark);
     travelled += len;
-  }
+  });
   return m;
 }
 

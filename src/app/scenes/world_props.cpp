@@ -165,16 +165,10 @@ std::vector<PropChunk> buildRoadsideProps(const WorldTheme& theme, const std::ve
     const float minOffset = std::max(set.minOffset, kCameraSideReach);
     const float maxOffset = std::max(set.maxOffset, minOffset);
     float travelled = 0, next = uniform(rng, 0, set.spacing);
-    for (std::size_t i = 1; i < midline.size(); ++i) {
-      Vec3 a = midline[i - 1], b = midline[i];
-      Vec3 dir = b - a;
-      dir.y = 0;
-      float len = dir.length();
-      if (len < 1e-4f) continue;
+    forEachGroundSegment(midline, [&](std::size_t i, const Vec3&, const Vec3& b, const Vec3& fwd, float len) {
       travelled += len;
-      if (travelled < next) continue;
+      if (travelled < next) return;
       next = travelled + set.spacing * uniform(rng, 0.7f, 1.3f);
-      Vec3 fwd = dir / len;
       Vec3 right = Vec3::cross(Vec3::up(), fwd);
       float yaw = std::atan2(fwd.x, fwd.z) * platform::kRad2Deg;
       for (float side : {-1.0f, 1.0f}) {
@@ -185,7 +179,7 @@ std::vector<PropChunk> buildRoadsideProps(const WorldTheme& theme, const std::ve
         if (road.distance(at, half + minOffset + footprint + 1) < half + minOffset + footprint) continue;
         build(chunks[i / kChunkPoints], rng, at, yaw, set);
       }
-    }
+    });
   }
   return chunks;
 }

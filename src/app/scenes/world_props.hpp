@@ -21,6 +21,21 @@ class RoadProximity {
   const std::vector<platform::Vec3>* find(long k) const;
 };
 
+// Walks the midline's segments on the ground plane, skipping those of no length: visit(i, a, b,
+// forward, length) for the segment from point i - 1 (a) to point i (b), forward its unit direction
+// with the height left out.
+template <class Visit>
+void forEachGroundSegment(const std::vector<platform::Vec3>& midline, Visit visit) {
+  for (std::size_t i = 1; i < midline.size(); ++i) {
+    const platform::Vec3 a = midline[i - 1], b = midline[i];
+    platform::Vec3 d = b - a;
+    d.y = 0;
+    const float length = d.length();
+    if (length < 1e-4f) continue;
+    visit(i, a, b, d / length, length);
+  }
+}
+
 // A box cars cannot drive through (a building), standing on the ground.
 struct SolidBox {
   platform::Vec3 center;
