@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "platform/audio/audio_device.hpp"
+#include "platform/audio/sound_file.hpp"
 #include "platform/core/failure.hpp"
 
 namespace roadvex::platform {
@@ -24,8 +25,9 @@ std::int16_t toPcm16(float sample) {
 
 std::shared_ptr<AudioClip> AudioClip::load(const std::filesystem::path& file, bool streamed) {
   SF_INFO info{};
-  SNDFILE* f = sf_open(file.c_str(), SFM_READ, &info);
-  if (!f) throw Failure("Cannot open sound {0}: {1}", file.string(), std::string(sf_strerror(nullptr)));
+  std::string openError;
+  SNDFILE* f = openSoundFile(file, info, openError);
+  if (!f) throw Failure("Cannot open sound {0}: {1}", file.string(), openError);
   std::shared_ptr<AudioClip> clip(new AudioClip());
   clip->name_ = file.stem().string();
   clip->file_ = file;

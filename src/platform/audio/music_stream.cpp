@@ -4,14 +4,16 @@
 #include <sndfile.h>
 
 #include "platform/audio/audio_device.hpp"
+#include "platform/audio/sound_file.hpp"
 #include "platform/core/failure.hpp"
 
 namespace roadvex::platform {
 
 MusicStream::MusicStream(const AudioClip& clip, unsigned deviceSource) : source_(deviceSource) {
   SF_INFO info{};
-  file_ = sf_open(clip.file().c_str(), SFM_READ, &info);
-  if (!file_) throw Failure("Cannot open music {0}: {1}", clip.file().string(), std::string(sf_strerror(nullptr)));
+  std::string why;
+  file_ = openSoundFile(clip.file(), info, why);
+  if (!file_) throw Failure("Cannot open music {0}: {1}", clip.file().string(), why);
   channels_ = info.channels;
   sampleRate_ = info.samplerate;
   block_.resize(static_cast<std::size_t>(kFramesPerBuffer) * static_cast<std::size_t>(channels_));
