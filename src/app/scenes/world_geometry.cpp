@@ -10,6 +10,7 @@
 
 #include "app/content/mesh_shapes.hpp"
 #include "app/scenes/world_chunks.hpp"
+#include "platform/core/allocation_counter.hpp"
 #include "platform/core/failure.hpp"
 #include "platform/core/resources.hpp"
 #include "road_tools/base_mesh/base_mesh.hpp"
@@ -185,6 +186,7 @@ void prebuildWorldGeometries(const std::vector<WorldTheme>& themes) {
   if (jobs.empty()) return;
   prebuilder().worker = std::thread([jobs = std::move(jobs)]() mutable {
     pthread_setname_np(pthread_self(), "world-prebuild");  // tells it apart from the main thread in profiles
+    platform::AllocationCounter::ignoreThisThread();
     for (Job& job : jobs) {
       try {
         job.geometry.set_value(build(job.theme, job.road));

@@ -14,6 +14,7 @@
 
 #include "platform/audio/audio_device.hpp"
 #include "platform/audio/sound_file.hpp"
+#include "platform/core/allocation_counter.hpp"
 #include "platform/core/failure.hpp"
 
 namespace roadvex::platform {
@@ -122,6 +123,7 @@ void AudioClip::preload(std::vector<std::filesystem::path> files) {
   if (jobs.empty()) return;
   p.worker = std::thread([jobs = std::move(jobs)]() mutable {
     pthread_setname_np(pthread_self(), "clip-preload");  // tells it apart from the main thread in profiles
+    AllocationCounter::ignoreThisThread();
     for (auto& [file, promise] : jobs) {
       try {
         promise.set_value(load(file));

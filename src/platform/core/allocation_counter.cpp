@@ -29,7 +29,10 @@ void keepStack() {
   inBacktrace = false;
 }
 
+thread_local bool t_ignored = false;
+
 void note() {
+  if (t_ignored) return;
   allocations.fetch_add(1, std::memory_order_relaxed);
   if (recording.load(std::memory_order_relaxed)) keepStack();
 }
@@ -56,6 +59,7 @@ void* allocateAligned(std::size_t size, std::align_val_t alignment) {
 
 std::uint64_t AllocationCounter::count() { return allocations.load(std::memory_order_relaxed); }
 void AllocationCounter::countAllocation() { note(); }
+void AllocationCounter::ignoreThisThread() { t_ignored = true; }
 
 void AllocationCounter::beginStacks() {
   if (!stacksWanted()) return;

@@ -10,6 +10,8 @@ class AllocationCounter {
  public:
   static std::uint64_t count();
   static void countAllocation();
+  // Leaves the calling thread's allocations out (a background thread whose work is not play's).
+  static void ignoreThisThread();
   // Call stacks for scripts/allocation-sites --steady, only when the environment sets
   // ROADVEX_ALLOCATION_STACKS (otherwise both calls do nothing): from beginStacks on, the call stack
   // of every counted allocation is kept (in fixed storage, up to a limit); endStacks(true) writes
